@@ -1,0 +1,45 @@
+#include "Application.h"
+
+#include "AppError.h"
+#include "ErrorDisplay.h"
+
+#include <QIcon>
+
+using namespace Qt::StringLiterals;
+
+Application::Application(int &argc, char **argv, ErrorDisplay &errors)
+    : QApplication(argc, argv)
+    , m_errors(errors)
+{
+    setApplicationName(u"Songloft T9/K"_s);
+    setApplicationDisplayName(u"Songloft T9/K"_s);
+    setDesktopFileName(u"songloft"_s);
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128, 256})
+        icon.addFile(u":/songloft-%1.png"_s.arg(size));
+    setWindowIcon(icon);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // A handler that fails ends there; the program goes on with the state it reached.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentError();
+        return true;
+    }
+}
+
+void Application::showCurrentError()
+{
+    try {
+        throw;
+    } catch (const AppError &error) {
+        m_errors.showError(error.message());
+    } catch (const std::exception &error) {
+        m_errors.showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        m_errors.showError(u"Unknown error"_s);
+    }
+}

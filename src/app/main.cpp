@@ -1,0 +1,29 @@
+#include "Application.h"
+#include "DesktopShell.h"
+#include "ErrorDisplay.h"
+#include "FileDialogs.h"
+#include "Forms.h"
+#include "Unit1.h"
+
+int main(int argc, char *argv[])
+{
+    MessageBoxErrorDisplay errors;
+    Application app(argc, argv, errors);
+
+    QtFileDialogs dialogs;
+    QtDesktopShell shell;
+    const Services services{&dialogs, &shell};
+
+    int result = 0;
+    try {
+        CreateForms(services);
+        Form1->show();
+        result = app.exec();
+    } catch (...) {
+        // A failed start-up is reported and ends the program quietly.
+        app.showCurrentError();
+        result = 0;
+    }
+    DestroyForms();
+    return result;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The WAV header reader: the one place where a song file's header is interpreted.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+// Every probe reads at most this much from the start of a file.
+inline constexpr qsizetype HeaderSize = 256;
+using HeaderBuffer = std::array<uchar, HeaderSize>;
+
+struct DataChunk
+{
+    qint64 offset = 0; // where the sample data starts in the file
+    quint32 size = 0;  // D: bytes of sample data the chunk claims
+};
+
+struct WavHeader
+{
+    bool riffWaveFmt = false; // "RIFF" at 0 and "WAVEfmt " at 8, byte for byte
+    quint32 fmtSize = 0;      // F
+    quint16 formatTag = 0;
+    quint16 channels = 0;
+    quint32 sampleRate = 0;
+    quint32 byteRate = 0; // R
+    quint16 blockAlign = 0;
+    quint16 bitsPerSample = 0;
+    std::optional<DataChunk> data; // none when no "data" chunk follows the fmt chunk
+
+    // CD audio: a RIFF WAVE file, two channels at 44100 samples per second.
+    bool isCdFormat() const { return riffWaveFmt && channels == 2 && sampleRate == 44100; }
+};
+
+// Parses a header from the bytes read at the start of a file. Chunks whose headers
+// lie beyond `bytes` are looked up through `readAt` (offset, 8-byte buffer) -> success.
+// Gives none when the bytes end before the fmt fields.
+template<typename ReadAt>
+std::optional<WavHeader> ParseWavHeader(const uchar *bytes, qsizetype length, ReadAt readAt);
+
+// Reads the header of the file at `path`: one open, one read of at most 256 bytes, one
+// close, and further 8-byte reads only when the data chunk starts beyond those bytes.
+// None when the file cannot be opened or read, or ends before the fmt fields.
+std::optional<WavHeader> ReadWavHeader(const QString &path);
+
+// The song's length in whole seconds: data size over byte rate, rounded up.
+// None when the header gives no meaningful length (no data chunk, a byte rate of 0,
+// or one whose 60-fold does not fit in 32 bits).
+std::optional<quint32> SongSeconds(const WavHeader &header);
+
+// "%0d:%02d" of whole seconds, as the time column shows it.
+QString TimeText(quint64 seconds);
+
+#include "Global_impl.h"

@@ -1,0 +1,102 @@
+#include "Unit6.h"
+
+#include "Global.h"
+#include "SongList.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Grouped digits even where the locale (the C locale, say) would leave them out.
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+QString SongName(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString SongSizeText(quint64 bytes)
+{
+    return numberLocale().toString(bytes);
+}
+
+QString TotalSizeText(quint64 bytes)
+{
+    constexpr quint64 MiB = 1048576;
+    if (bytes < MiB)
+        return numberLocale().toString(double(bytes) / 1024.0, 'f', 2) + u"KB"_s;
+    return numberLocale().toString(double(bytes) / double(MiB), 'f', 2) + u"MB"_s;
+}
+
+std::optional<SongItem> ProbeSongItem(const QString &path)
+{
+    const auto header = ReadWavHeader(path);
+    if (!header || !header->isCdFormat())
+        return std::nullopt;
+    const auto seconds = SongSeconds(*header);
+    if (!seconds)
+        return std::nullopt;
+    SongItem song;
+    song.caption = SongName(path);
+    song.subItems[SongItem::TimeSubItem] = TimeText(*seconds);
+    song.subItems[SongItem::PathSubItem] = path;
+    song.subItems[SongItem::SizeSubItem] = SongSizeText(header->data->size);
+    return song;
+}
+
+std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, const QString &path)
+{
+    auto song = ProbeSongItem(path);
+    if (!song)
+        return std::nullopt;
+    return list.insert(successor.value_or(list.count()), std::move(*song));
+}
+
+void DeselectAllItems(SongList &list)
+{
+    list.deselectAll();
+}
+
+void DeleteSelectedItems(SongList &list)
+{
+    list.removeSelected();
+}
+
+SongTotals TotalSongs(const SongList &list)
+{
+    SongTotals totals;
+    totals.count = list.count();
+    if (totals.count == 0) {
+        totals.totalTimeText = u"00:00"_s;
+        totals.remainingTimeText = u"74:00"_s;
+        totals.sizeText = u"0KB"_s;
+        return totals;
+    }
+    quint64 seconds = 0;
+    quint64 bytes = 0;
+    for (int row = 0; row < totals.count; ++row) {
+        const auto header = ReadWavHeader(list.item(row).path());
+        const auto length = header ? SongSeconds(*header) : std::nullopt;
+        if (!length)
+            continue; // gone, unreadable, or no longer gives a length: adds nothing
+        seconds += *length;
+        bytes += header->data->size;
+    }
+    const qint64 remaining = qint64(DiscSeconds) - qint64(seconds);
+    totals.totalTimeText = TimeText(seconds);
+    totals.remainingTimeText = remaining < 0 ? u"-"_s + TimeText(quint64(-remaining))
+                                             : TimeText(quint64(remaining));
+    totals.sizeText = TotalSizeText(bytes);
+    return totals;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The song routines both list windows share: probing a file into a song item,
+// totalling a list against the disc, and the bulk selection helpers.
+
+#include "SongItem.h"
+
+#include <QString>
+
+#include <optional>
+
+class SongList;
+
+inline constexpr quint32 DiscSeconds = 4440; // a 74-minute CD-R
+inline constexpr int SongCountWarning = 100;
+
+// The file name part of `path` without its extension.
+QString SongName(const QString &path);
+// "#,###,###,##0" in the user's locale: the size column of one song.
+QString SongSizeText(quint64 bytes);
+// "#,##0.00KB" below 1 MiB, "#,##0.00MB" from there on.
+QString TotalSizeText(quint64 bytes);
+
+// The song item for a CD-format WAV file, or none. Reads at most the file's header.
+std::optional<SongItem> ProbeSongItem(const QString &path);
+
+// Probes `path` and, when it is a CD-format WAV file, inserts its item before row
+// `successor` (appends when none). Returns the new item's row.
+std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, const QString &path);
+
+void DeselectAllItems(SongList &list);
+void DeleteSelectedItems(SongList &list);
+
+struct SongTotals
+{
+    int count = 0;
+    QString totalTimeText;
+    QString remainingTimeText;
+    QString sizeText;
+
+    // Red in the status bar: the plan no longer fits, or holds too many songs.
+    bool isWarning() const
+    {
+        return count >= SongCountWarning || remainingTimeText.startsWith(QLatin1Char('-'));
+    }
+};
+
+// Reads every song's header again; nothing is cached between calls.
+SongTotals TotalSongs(const SongList &list);

@@ -1,0 +1,40 @@
+#pragma once
+// The modal file dialogs, behind an interface so tests can answer them.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+struct OpenFilesRequest
+{
+    QString title;
+    QString fileName;   // initial text of the file name field
+    QString filter;     // "Description (*.ext)"
+};
+
+struct SaveFileRequest
+{
+    QString title;
+    QString fileName;
+    QStringList filters;
+    QString defaultSuffix;
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // Empty when the user cancels.
+    virtual QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) = 0;
+    virtual QString saveFile(QWidget *parent, const SaveFileRequest &request) = 0;
+    virtual QString existingFolder(QWidget *parent, const QString &title) = 0;
+};
+
+class QtFileDialogs final : public FileDialogs
+{
+public:
+    QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) override;
+    QString saveFile(QWidget *parent, const SaveFileRequest &request) override;
+    QString existingFolder(QWidget *parent, const QString &title) override;
+};

@@ -1,0 +1,43 @@
+set(SONGLOFT_TEST_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/support)
+set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
+
+file(GLOB _support_sources CONFIGURE_DEPENDS ${SONGLOFT_TEST_SUPPORT}/*.cpp ${SONGLOFT_TEST_SUPPORT}/*.h)
+add_library(songloft_test_support STATIC ${_support_sources})
+target_include_directories(songloft_test_support PUBLIC ${SONGLOFT_TEST_SUPPORT})
+target_link_libraries(songloft_test_support PUBLIC songloft_core Qt6::Test)
+
+# Sound output and an X server are started by CTest fixtures, never taken from the
+# developer's session: the fixtures point the tests at their own sockets.
+add_test(NAME fixture.pulse.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.pulse.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.pulse.start PROPERTIES FIXTURES_SETUP pulse)
+set_tests_properties(fixture.pulse.stop  PROPERTIES FIXTURES_CLEANUP pulse)
+add_test(NAME fixture.xvfb.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.xvfb.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
+set_tests_properties(fixture.xvfb.stop  PROPERTIES FIXTURES_CLEANUP xvfb)
+
+function(songloft_add_test_group group lib)
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${group}/tst_*.cpp)
+    foreach(_src IN LISTS _tests)
+        get_filename_component(_name ${_src} NAME_WE)
+        set(_target ${group}_${_name})
+        add_executable(${_target} ${_src})
+        target_link_libraries(${_target} PRIVATE ${lib} songloft_test_support Qt6::Test songloft_common)
+        add_test(NAME ${group}.${_name} COMMAND ${_target})
+        set(_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_FONTDIR=/usr/share/fonts")
+        if(group STREQUAL "gui")
+            list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+        elseif(group STREQUAL "audio")
+            list(APPEND _env "QT_QPA_PLATFORM=offscreen"
+                "PULSE_SERVER=unix:${SONGLOFT_FIXTURE_DIR}/pulse/native"
+                "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED pulse RESOURCE_LOCK pulse)
+        elseif(group STREQUAL "x11")
+            list(APPEND _env "QT_QPA_PLATFORM=xcb" "DISPLAY=:93"
+                "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
+        endif()
+        set_tests_properties(${group}.${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    endforeach()
+endfunction()

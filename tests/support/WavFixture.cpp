@@ -1,0 +1,75 @@
+#include "WavFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+void put32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+void put16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+} // namespace
+
+WavSpec CdSpec(quint32 seconds, quint32 extraBytes)
+{
+    WavSpec spec;
+    spec.dataSize = seconds * 44100u * 4u + extraBytes;
+    return spec;
+}
+
+QByteArray Chunk(const char tag[4], const QByteArray &body)
+{
+    QByteArray out(tag, 4);
+    put32(out, quint32(body.size()));
+    out += body;
+    if (body.size() % 2)
+        out += '\0';
+    return out;
+}
+
+QByteArray WavBytes(const WavSpec &spec)
+{
+    QByteArray fmt;
+    put16(fmt, spec.formatTag);
+    put16(fmt, spec.channels);
+    put32(fmt, spec.sampleRate);
+    put32(fmt, spec.effectiveByteRate());
+    put16(fmt, quint16(spec.channels * spec.bitsPerSample / 8));
+    put16(fmt, spec.bitsPerSample);
+    fmt.resize(qsizetype(spec.fmtSize), '\0');
+
+    QByteArray body = "WAVE";
+    body += "fmt ";
+    put32(body, spec.fmtSize);
+    body += fmt;
+    body += spec.chunksBeforeData;
+    body += "data";
+    put32(body, spec.dataSize);
+    body += QByteArray(spec.actualData, '\0');
+
+    QByteArray out = "RIFF";
+    put32(out, quint32(body.size()));
+    return out + body;
+}
+
+WavFolder::WavFolder() = default;
+
+QString WavFolder::write(const QString &name, const QByteArray &bytes)
+{
+    const QString file = QDir(m_dir.path()).filePath(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(file));
+    return file;
+}

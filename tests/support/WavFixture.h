@@ -1,0 +1,44 @@
+#pragma once
+// WAV files made by the tests: a header and as little data as the case needs.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+struct WavSpec
+{
+    quint16 channels = 2;
+    quint32 sampleRate = 44100;
+    quint16 bitsPerSample = 16;
+    quint16 formatTag = 1;
+    quint32 fmtSize = 16;
+    quint32 dataSize = 0;        // the size the data chunk claims
+    QByteArray chunksBeforeData; // whole chunks (tag, size, body) between fmt and data
+    qint64 actualData = 0;       // bytes of data written after the header (silence)
+    std::optional<quint32> byteRate; // default: rate * channels * bits / 8
+
+    quint32 effectiveByteRate() const
+    {
+        return byteRate.value_or(sampleRate * channels * bitsPerSample / 8);
+    }
+};
+
+// A CD-format header claiming `seconds` of audio (and `extraBytes` more).
+WavSpec CdSpec(quint32 seconds, quint32 extraBytes = 0);
+QByteArray WavBytes(const WavSpec &spec);
+QByteArray Chunk(const char tag[4], const QByteArray &body);
+
+// Writes files into a temporary folder that lives as long as the fixture.
+class WavFolder
+{
+public:
+    WavFolder();
+    QString path() const { return m_dir.path(); }
+    QString write(const QString &name, const QByteArray &bytes);
+    QString writeWav(const QString &name, const WavSpec &spec) { return write(name, WavBytes(spec)); }
+
+private:
+    QTemporaryDir m_dir;
+};
