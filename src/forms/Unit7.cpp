@@ -4,3 +4,7 @@ TForm7::TForm7(QWidget *parent)
     : QDialog(parent)
 {
 }
+
+void FillUsageInfo(TForm7 *, const SongList &)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What the windows ask of the help system: the file to use and the topic to show.
+
+#include <QString>
+
+class HelpEngine
+{
+public:
+    virtual ~HelpEngine() = default;
+    virtual void setHelpFile(const QString &path) = 0;
+    virtual void showContents() = 0;          // the contents page
+    virtual void showFinder() = 0;            // the topic finder
+    virtual void showContext(int context) = 0; // the topic of a help context number
+};
