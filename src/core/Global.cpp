@@ -2,22 +2,63 @@
 
 #include <QFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A file opened for reading only, closed when it goes out of scope. QFile would stat
+// the file twice on every open, which doubles the cost of a probe; these are the bare
+// open, read and close calls the probe is meant to cost.
+class ReadOnlyFile final
+{
+public:
+    explicit ReadOnlyFile(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Bytes read at `offset`, -1 on failure (a folder, for one, fails here).
+    qint64 readAt(qint64 offset, uchar *into, qsizetype length) const
+    {
+        ssize_t n;
+        do
+            n = ::pread(m_fd, into, size_t(length), off_t(offset));
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
 std::optional<WavHeader> ReadWavHeader(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const ReadOnlyFile file(path);
+    if (!file.isOpen())
         return std::nullopt;
 
     HeaderBuffer header;
-    const qint64 read = file.read(reinterpret_cast<char *>(header.data()), HeaderSize);
+    const qint64 read = file.readAt(0, header.data(), HeaderSize);
     if (read < 0)
         return std::nullopt;
 
-    const auto readAt = [&file](qint64 offset, uchar *chunk) {
-        return file.seek(offset) && file.read(reinterpret_cast<char *>(chunk), 8) == 8;
-    };
+    const auto readAt = [&file](qint64 offset, uchar *chunk) { return file.readAt(offset, chunk, 8) == 8; };
     return ParseWavHeader(header.data(), read, readAt);
 }
 
