@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite twice: as built for
+# users, then built with AddressSanitizer and UndefinedBehaviorSanitizer (Clang) together
+# with half a minute of fuzzing the WAV header reader. Any sanitizer report fails it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 extra=()
 [ "${CI:-}" = true ] && extra+=(-DSONGLOFT_WERROR=ON)
 scripts/build.sh "${extra[@]}"
-cd build
+(cd build && ctest --output-on-failure --timeout 600 -j2)
+
+SONGLOFT_BUILD_DIR=build-asan scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF
+cd build-asan
 ctest --output-on-failure --timeout 600 -j2
