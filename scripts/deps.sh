@@ -5,7 +5,8 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-charts-dev
     qt6-multimedia-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
     libgtest-dev libbenchmark-dev)
 test_pkgs=(xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils clang-14
-    libclang-rt-14-dev imagemagick desktop-file-utils)
+    libclang-rt-14-dev imagemagick desktop-file-utils
+    libxcb1-dev pkg-config)
 
 wanted=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_pkgs[@]}")
