@@ -12,7 +12,8 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     , m_errors(errors)
 {
     setApplicationName(u"Songloft T9/K"_s);
-    setApplicationDisplayName(u"Songloft T9/K"_s);
+    // No display name: on X11 Qt would append it to every other window's title
+    // ("Wav Pool — Songloft T9/K" instead of "Wav Pool").
     setDesktopFileName(u"songloft"_s);
     QIcon icon;
     for (const int size : {16, 32, 48, 128, 256})
