@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A file opened for reading only, closed when it goes out of scope. QFile would stat
@@ -83,5 +85,6 @@ std::optional<quint32> SongSeconds(const WavHeader &header)
 
 QString TimeText(quint64 seconds)
 {
-    return QString::asprintf("%llu:%02llu", seconds / 60, seconds % 60);
+    const quint64 rest = seconds % 60;
+    return QString::number(seconds / 60) + (rest < 10 ? u":0"_s : u":"_s) + QString::number(rest);
 }

@@ -10,11 +10,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Grouped digits even where the locale (the C locale, say) would leave them out.
+// Kept between calls, as changing the options copies the locale's data; rebuilt when
+// the default locale changes.
 QLocale numberLocale()
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale;
+    thread_local QLocale source = QLocale::c();
+    thread_local QLocale grouped = QLocale::c();
+    const QLocale current;
+    if (current != source) {
+        source = current;
+        grouped = current;
+        grouped.setNumberOptions(current.numberOptions() & ~QLocale::OmitGroupSeparator);
+    }
+    return grouped;
 }
 
 } // namespace
