@@ -10,7 +10,10 @@ extra=()
 scripts/build.sh "${extra[@]}"
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
+# Assertions on, light optimisation and line tables only: quicker to build, and enough
+# for the sanitizers' reports to name files and lines.
 SONGLOFT_BUILD_DIR=build-asan scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF
 cd build-asan
 ctest --output-on-failure --timeout 600 -j2
