@@ -23,7 +23,6 @@ TLinkLabel::TLinkLabel(DesktopShell &shell, QWidget *parent)
     underlined.setUnderline(true);
     setFont(underlined);
     setFontColor(Qt::blue);
-    m_savedColor = fontColor();
 }
 
 void TLinkLabel::SetLinkAddress(const QString &value)
@@ -82,12 +81,19 @@ void TLinkLabel::showColorNow(const QColor &color)
 
 void TLinkLabel::enterEvent(QEnterEvent *)
 {
+    // A second enter without a leave would save the active colour as the resting one.
+    if (m_hovered)
+        return;
+    m_hovered = true;
     m_savedColor = fontColor();
     setFontColor(ActiveColor);
 }
 
 void TLinkLabel::leaveEvent(QEvent *)
 {
+    if (!m_hovered)
+        return;
+    m_hovered = false;
     setFontColor(m_savedColor);
 }
 

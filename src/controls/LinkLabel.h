@@ -45,5 +45,6 @@ private:
     DesktopShell &m_shell;
     QString m_linkAddress;
     QColor m_savedColor; // the colour in force when the pointer entered
+    bool m_hovered = false;
     bool m_pressed = false;
 };

@@ -1,0 +1,95 @@
+// The about box: its links open their addresses, and every key that closes it does.
+
+#include "AboutSettings.h"
+#include "DesktopShell.h"
+#include "LinkLabel.h"
+#include "Unit4.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingShell final : public DesktopShell
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        urls.append(url);
+        return true;
+    }
+
+    QList<QUrl> urls;
+};
+
+} // namespace
+
+class TestAboutDlg final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linksOpenTheirAddresses_data()
+    {
+        QTest::addColumn<bool>("author");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("author") << true << AboutSettings::AuthorAddress.toString();
+        QTest::newRow("web site") << false << AboutSettings::SiteAddress.toString();
+    }
+
+    void linksOpenTheirAddresses()
+    {
+        QFETCH(bool, author);
+        QFETCH(QString, address);
+        RecordingShell shell;
+        Services services;
+        services.shell = &shell;
+        TAboutDlg dialog(services);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        TLinkLabel *link = author ? dialog.LinkLabel1 : dialog.LinkLabel2;
+        QVERIFY(!link->text().isEmpty());
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
+
+        QCOMPARE(shell.urls, QList<QUrl>{QUrl(address)});
+        // Only the reserved example domain, never a real address.
+        QVERIFY(address.contains(u"example.org"_s));
+        QCOMPARE(link->fontColor(), QColor(Qt::blue));
+    }
+
+    void closesByEveryKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void closesByEveryKey()
+    {
+        QFETCH(int, key);
+        RecordingShell shell;
+        Services services;
+        services.shell = &shell;
+        TAboutDlg dialog(services);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(&dialog, Qt::Key(key));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(shell.urls.isEmpty());
+    }
+
+    void showsTheProgramIcon()
+    {
+        RecordingShell shell;
+        Services services;
+        services.shell = &shell;
+        const TAboutDlg dialog(services);
+        QCOMPARE(dialog.Image1->pixmap().size(), QSize(32, 32));
+    }
+};
+
+QTEST_MAIN(TestAboutDlg)
+#include "tst_aboutdlg.moc"
