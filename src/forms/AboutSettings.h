@@ -5,7 +5,7 @@
 
 namespace AboutSettings {
 
-inline constexpr QStringView RightsNotice = u"Copyright (C) 2026";
+inline constexpr QStringView RightsNotice = u"Copyright 2026";
 inline constexpr QStringView AuthorCaption = u"Songloft Team";
 inline constexpr QStringView AuthorAddress = u"mailto:songloft@example.org";
 inline constexpr QStringView SiteCaption = u"Songloft T9/K Home";

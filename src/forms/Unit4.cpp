@@ -22,7 +22,7 @@ QFont dialogFont()
 QFont panelFont()
 {
     QFont font;
-    font.setFamilies({u"MS Sans Serif"_s, u"Noto Sans"_s});
+    font.setFamilies({u"MS Sans Serif"_s, u"Noto Sans CJK JP"_s});
     font.setPixelSize(11);
     return font;
 }
@@ -57,6 +57,7 @@ void TAboutDlg::setupPanel(DesktopShell &shell)
 
     Label1 = addLabel(u"Songloft T9/K v0.90 Formal Release 1"_s, {51, 12, 214, 13});
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    Label1->resize(214, Label1->height());
     Label2 = addLabel(AboutSettings::RightsNotice.toString(), {75, 27, 80, 13});
     LinkLabel1 = addLink(shell, AboutSettings::AuthorCaption, AboutSettings::AuthorAddress,
                          {160, 27, 72, 13});
@@ -68,8 +69,16 @@ void TAboutDlg::setupPanel(DesktopShell &shell)
 QLabel *TAboutDlg::addLabel(const QString &text, const QRect &place)
 {
     auto *label = new QLabel(text, Panel1);
-    label->setGeometry(place);
+    fitLabel(label, place);
     return label;
+}
+
+void TAboutDlg::fitLabel(QLabel *label, const QRect &place)
+{
+    // Sized to its text from its place, as the fonts here are not the ones the sizes were made for.
+    label->setGeometry(place);
+    label->adjustSize();
+    label->move(place.topLeft());
 }
 
 TLinkLabel *TAboutDlg::addLink(DesktopShell &shell, QStringView caption, QStringView address,
@@ -78,7 +87,7 @@ TLinkLabel *TAboutDlg::addLink(DesktopShell &shell, QStringView caption, QString
     auto *link = new TLinkLabel(shell, Panel1);
     link->setText(caption.toString());
     link->SetLinkAddress(address.toString());
-    link->setGeometry(place);
+    fitLabel(link, place);
     return link;
 }
 

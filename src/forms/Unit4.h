@@ -29,6 +29,7 @@ public:
 private:
     void setupPanel(DesktopShell &shell);
     QLabel *addLabel(const QString &text, const QRect &place);
+    static void fitLabel(QLabel *label, const QRect &place);
     TLinkLabel *addLink(DesktopShell &shell, QStringView caption, QStringView address, const QRect &place);
     void setupButton();
     void Button1Click();

@@ -37,6 +37,7 @@ QWidget *HelpWindow::makeToolBar()
     auto *contents = new QPushButton(u"目次(&C)"_s);
     auto *finder = new QPushButton(u"検索(&S)"_s);
     m_backButton = new QPushButton(u"戻る(&B)"_s);
+    m_backButton->setEnabled(false);
     connect(contents, &QPushButton::clicked, this, [this] {
         if (!m_book.isEmpty())
             showTopic(m_book.topics().constFirst());
@@ -96,6 +97,7 @@ void HelpWindow::showTopic(const HelpTopic &topic)
 void HelpWindow::showFinder()
 {
     m_pages->setCurrentIndex(1);
+    m_backButton->setEnabled(!m_current.isEmpty());
     m_searchBox->setFocus();
     m_searchBox->selectAll();
 }
@@ -114,6 +116,11 @@ void HelpWindow::openLink(const QUrl &url)
 
 void HelpWindow::goBack()
 {
+    if (finderShown() && !m_current.isEmpty()) {
+        m_pages->setCurrentWidget(m_browser);
+        m_backButton->setEnabled(!m_history.isEmpty());
+        return;
+    }
     while (!m_history.isEmpty()) {
         const HelpTopic *topic = m_book.byId(m_history.takeLast());
         if (!topic)
