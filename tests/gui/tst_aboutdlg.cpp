@@ -1,7 +1,7 @@
 // The about box: its links open their addresses, and every key that closes it does.
 
 #include "AboutSettings.h"
-#include "DesktopShell.h"
+#include "RecordingShell.h"
 #include "LinkLabel.h"
 #include "Unit4.h"
 
@@ -12,16 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RecordingShell final : public DesktopShell
+// The about box over a shell that only records.
+struct AboutFixture
 {
-public:
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        return true;
-    }
+    AboutFixture() { services.shell = &shell; }
 
-    QList<QUrl> urls;
+    RecordingShell shell;
+    Services services;
 };
 
 } // namespace
@@ -43,10 +40,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, author);
         QFETCH(QString, address);
-        RecordingShell shell;
-        Services services;
-        services.shell = &shell;
-        TAboutDlg dialog(services);
+        AboutFixture fixture;
+        const RecordingShell &shell = fixture.shell;
+        TAboutDlg dialog(fixture.services);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -70,10 +66,9 @@ private Q_SLOTS:
     void closesByEveryKey()
     {
         QFETCH(int, key);
-        RecordingShell shell;
-        Services services;
-        services.shell = &shell;
-        TAboutDlg dialog(services);
+        AboutFixture fixture;
+        const RecordingShell &shell = fixture.shell;
+        TAboutDlg dialog(fixture.services);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key(key));
@@ -83,10 +78,8 @@ private Q_SLOTS:
 
     void showsTheProgramIcon()
     {
-        RecordingShell shell;
-        Services services;
-        services.shell = &shell;
-        const TAboutDlg dialog(services);
+        AboutFixture fixture;
+        const TAboutDlg dialog(fixture.services);
         QCOMPARE(dialog.Image1->pixmap().size(), QSize(32, 32));
     }
 };

@@ -43,6 +43,20 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
+void failOnReport(const QString &message)
+{
+    QFAIL(qPrintable(message));
+}
+
+// A viewer over the small book, written to a file of its own.
+struct SmallBookViewer
+{
+    SmallBookViewer() { viewer.setHelpFile(writeFile(dir, u"x.HLP"_s, smallBook.toUtf8())); }
+
+    QTemporaryDir dir;
+    HelpViewer viewer{failOnReport};
+};
+
 class RecordingHelp final : public HelpEngine
 {
 public:
@@ -135,9 +149,8 @@ private Q_SLOTS:
 
     void finderShowsTheTopicTheUserPicks()
     {
-        const QTemporaryDir dir;
-        HelpViewer viewer([](const QString &message) { QFAIL(qPrintable(message)); });
-        viewer.setHelpFile(writeFile(dir, u"x.HLP"_s, smallBook.toUtf8()));
+        SmallBookViewer help;
+        HelpViewer &viewer = help.viewer;
         viewer.showFinder();
         HelpWindow *window = viewer.window();
         QVERIFY(window && window->isVisible() && window->finderShown());
@@ -156,9 +169,8 @@ private Q_SLOTS:
 
     void linksAndBackMoveBetweenTopics()
     {
-        const QTemporaryDir dir;
-        HelpViewer viewer([](const QString &message) { QFAIL(qPrintable(message)); });
-        viewer.setHelpFile(writeFile(dir, u"x.HLP"_s, smallBook.toUtf8()));
+        SmallBookViewer help;
+        HelpViewer &viewer = help.viewer;
         viewer.showContents();
         HelpWindow *window = viewer.window();
         QCOMPARE(window->currentTopic(), u"contents"_s);
@@ -180,9 +192,8 @@ private Q_SLOTS:
 
     void oneWindowServesEveryRequest()
     {
-        const QTemporaryDir dir;
-        HelpViewer viewer([](const QString &message) { QFAIL(qPrintable(message)); });
-        viewer.setHelpFile(writeFile(dir, u"x.HLP"_s, smallBook.toUtf8()));
+        SmallBookViewer help;
+        HelpViewer &viewer = help.viewer;
         viewer.showContents();
         HelpWindow *first = viewer.window();
         viewer.showFinder();
@@ -237,13 +248,12 @@ private Q_SLOTS:
         QFETCH(WindowOf, window);
         QFETCH(QString, topic);
         QtFileDialogs dialogs;
-        HelpViewer viewer([](const QString &message) { QFAIL(qPrintable(message)); });
-        viewer.setHelpFile(shippedHelp);
+        HelpViewer viewer(failOnReport);
         Services services;
         services.dialogs = &dialogs;
         services.help = &viewer;
         CreateForms(services);
-        viewer.setHelpFile(shippedHelp);
+        viewer.setHelpFile(shippedHelp); // after the main window has set the program's own
 
         QTest::keyClick(someControl(window()), Qt::Key_F1);
 

@@ -1,32 +1,14 @@
 // The link label: its look, its address, its colours while hovered and while opening.
 
-#include "DesktopShell.h"
 #include "LinkLabel.h"
+#include "RecordingShell.h"
 
 #include <QEnterEvent>
 #include <QtTest>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordingShell final : public DesktopShell
-{
-public:
-    bool open(const QUrl &url) override
-    {
-        urls.append(url);
-        if (onOpen)
-            onOpen();
-        return answer;
-    }
-
-    QList<QUrl> urls;
-    std::function<void()> onOpen;
-    bool answer = true;
-};
 
 // The font colour the label had each time it was painted.
 class PaintRecorder final : public QObject
