@@ -9,6 +9,14 @@ namespace {
 
 constexpr char contextProperty[] = "helpContext";
 
+// Within a window; an open menu belongs to the window it drops from.
+const QWidget *nextOut(const QWidget *widget)
+{
+    if (!widget->isWindow() || widget->windowType() == Qt::Popup)
+        return widget->parentWidget();
+    return nullptr;
+}
+
 } // namespace
 
 void SetHelpContext(QWidget *widget, int context)
@@ -18,7 +26,7 @@ void SetHelpContext(QWidget *widget, int context)
 
 int HelpContextOf(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    for (const QWidget *w = widget; w; w = nextOut(w)) {
         if (const int context = w->property(contextProperty).toInt(); context != 0)
             return context;
     }

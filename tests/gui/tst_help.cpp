@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -275,8 +276,10 @@ private Q_SLOTS:
         QTest::keyClick(Form3, Qt::Key_F1);
         QTest::keyClick(someControl(AboutDlg), Qt::Key_F1); // the about box has no topic
         QTest::keyClick(control, Qt::Key_F1, Qt::ShiftModifier);
+        auto *menu = new QMenu(Form1);
+        QTest::keyClick(menu, Qt::Key_F1); // an open menu gives its window's topic
 
-        QCOMPARE(help.contexts, (QList<int>{777, 190}));
+        QCOMPARE(help.contexts, (QList<int>{777, 190, 40}));
         DestroyForms();
     }
 };
