@@ -65,6 +65,14 @@ TForm7::TForm7(QWidget *parent)
     resize(316, 149);
 }
 
+// The chart deletes its series one by one; the rim must not follow them while
+// it may already be gone.
+TForm7::~TForm7()
+{
+    Series1->disconnect(this);
+    Chart1->chart()->disconnect(this);
+}
+
 void TForm7::setupChart()
 {
     auto *chart = new QChart;

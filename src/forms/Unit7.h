@@ -17,6 +17,7 @@ public:
     static constexpr int HelpContext = 170;
 
     explicit TForm7(QWidget *parent = nullptr);
+    ~TForm7() override;
 
     QChartView *Chart1 = nullptr;
     QPieSeries *Series1 = nullptr; // the only series of Chart1: the slices FillUsageInfo adds
