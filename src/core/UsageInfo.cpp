@@ -19,10 +19,11 @@ QString UsageFigures::sizeText() const
 UsageFigures ComputeUsage(const SongList &list, bool detail)
 {
     UsageFigures usage;
-    usage.count = list.selectedCount();
-    int ordinal = 0;
-    for (auto row = list.firstSelected(); row; row = list.nextSelected(*row), ++ordinal) {
-        const SongItem &song = list.item(*row);
+    // One pass over the selection: stepping with nextSelected() rescans it every time.
+    const std::vector<int> rows = list.selectedRows();
+    usage.count = int(rows.size());
+    for (int ordinal = 0; ordinal < usage.count; ++ordinal) {
+        const SongItem &song = list.item(rows[size_t(ordinal)]);
         const auto header = ReadWavHeader(song.path());
         const auto length = header ? SongSeconds(*header) : std::nullopt;
         if (!length)
