@@ -142,6 +142,7 @@ void TestOptions::closing()
     form.PageControl1->setCurrentWidget(form.TabSheet2);
     form.TrackBarEnd->setValue(50);
     typeInto(form.EditBegin, u"45"_s);
+    QCOMPARE(form.EditBegin->text(), u"45"_s);
 
     closeBy(form, how);
     QVERIFY(!form.isVisible());
