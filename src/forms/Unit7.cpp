@@ -117,9 +117,9 @@ void TForm7::setupPanels()
     PlaceLabel(Label2, 1, 45);
     Label3 = new QLabel(u"ﾃﾞｰﾀｻｲｽﾞ"_s, Panel3);
     PlaceLabel(Label3, 1, 77);
-    LabelCount = addValueLabel(26);
-    LabelTime = addValueLabel(56);
-    LabelSize = addValueLabel(90);
+    LabelCount = addValueLabel(u"LabelCount"_s, 26);
+    LabelTime = addValueLabel(u"LabelTime"_s, 56);
+    LabelSize = addValueLabel(u"LabelSize"_s, 90);
 
     ButtonOK = new QPushButton(u"&OK"_s, Panel2);
     ButtonOK->setGeometry(7, 6, 75, 25);
@@ -127,9 +127,10 @@ void TForm7::setupPanels()
     connect(ButtonOK, &QPushButton::clicked, this, &TForm7::ButtonOKClick);
 }
 
-QLabel *TForm7::addValueLabel(int y)
+// Its design text is its name: FillUsageInfo always replaces it before it is seen.
+QLabel *TForm7::addValueLabel(const QString &name, int y)
 {
-    auto *label = new QLabel(Panel3);
+    auto *label = new QLabel(name, Panel3);
     label->setFont(SmallFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(0, y, 81, 13);

@@ -45,7 +45,7 @@ protected:
 private:
     void setupChart();
     void setupPanels();
-    QLabel *addValueLabel(int y);
+    QLabel *addValueLabel(const QString &name, int y);
     void styleSlices();
     void copyRim();
     void fitToPlotArea();
