@@ -41,18 +41,7 @@ void SongListWindow::ListView1DragDrop(SongListView *source, QPoint point)
     SongList &target = songs();
     SongList &from = *source->songs();
     target.beginUpdate();
-    {
-        // Every selected source song is probed again; the copies go in as one block
-        // before the row under the drop point, in source order.
-        const int successor = ListView1->itemAt(point).value_or(target.count());
-        std::vector<SongItem> copies;
-        for (const int row : from.selectedRows()) {
-            if (auto song = ProbeSongItem(from.item(row).path()))
-                copies.push_back(std::move(*song));
-        }
-        target.insertBlock(successor, std::move(copies));
-        DeleteSelectedItems(from);
-    }
+    MoveSelectedItems(from, target, ListView1->itemAt(point));
     target.endUpdate();
     listChanged(ListChange::DragDrop, source);
     bringToFront();
