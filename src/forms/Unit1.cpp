@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "FileDialogs.h"
+#include "Fonts.h"
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "SelectionExport.h"
@@ -28,20 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont windowFont()
-{
-    QFont font(u"ＭＳ Ｐゴシック"_s);
-    font.setPixelSize(12);
-    return font;
-}
-
-QFont statusFont()
-{
-    QFont font(u"MS Sans Serif"_s);
-    font.setPixelSize(11);
-    return font;
-}
-
 // Menu hints stay with their commands but are never shown (a status tip would
 // overwrite the status bar).
 void setHint(QAction *action, const QString &hint)
@@ -55,7 +42,7 @@ TForm1::TForm1(const Services &services, QWidget *parent)
     : SongListWindow(services, u"selection"_s, parent)
 {
     setWindowTitle(u"Songloft T9/K"_s);
-    setFont(windowFont());
+    setFont(WindowFont());
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
     setupPopupMenu();
@@ -143,8 +130,10 @@ void TForm1::setupPopupMenu()
 void TForm1::setupStatusBar()
 {
     QStatusBar *bar = statusBar();
-    bar->setFont(statusFont());
+    bar->setFont(SmallFont());
     bar->setFixedHeight(19);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
     bar->setSizeGripEnabled(true);
     const QString initial[] = {u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s, u"0.00KB"_s};
     const int widths[] = {65, 64, 194, 64};
@@ -153,6 +142,8 @@ void TForm1::setupStatusBar()
         panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(1, 0, 1, 0);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         bar->addWidget(panel);
         m_panels[i] = panel;
     }
