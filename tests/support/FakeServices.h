@@ -70,3 +70,20 @@ struct FakeServices
     FakeDesktopShell shell;
     Services services() { return Services{&dialogs, &shell, nullptr, nullptr}; }
 };
+
+#include "Forms.h"
+#include "WavFixture.h"
+
+// The six windows created over fake services, with a folder for song files;
+// everything goes again when the fixture does.
+class FormsFixture
+{
+public:
+    FormsFixture() { CreateForms(fakes.services()); }
+    ~FormsFixture() { DestroyForms(); }
+    FormsFixture(const FormsFixture &) = delete;
+    FormsFixture &operator=(const FormsFixture &) = delete;
+
+    FakeServices fakes;
+    WavFolder folder;
+};
