@@ -1,23 +1,15 @@
 #pragma once
 // Form2: the pool of candidate songs beside the selection.
 
-#include "Services.h"
+#include "SongListWindow.h"
 
-#include <QMainWindow>
-
-class SongList;
-class SongListView;
-
-class TForm2 final : public QMainWindow
+class TForm2 final : public SongListWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm2(const Services &services, QWidget *parent = nullptr);
 
-    SongListView *ListView1 = nullptr;
-    SongList &songs() const;
-
-private:
-    Services m_services;
+protected:
+    void listChanged(ListChange change, const SongListView *source) override;
 };
