@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "Fonts.h"
 #include "FormLook.h"
 #include "IntegerText.h"
 
@@ -41,7 +42,7 @@ TForm3::TForm3(QWidget *parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"環境"_s);
-    setFont(FormFont());
+    setFont(WindowFont());
     setFixedSize(295, 222);
     setupButtons();
     setupGeneralPage();

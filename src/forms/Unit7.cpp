@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "Fonts.h"
 #include "FormLook.h"
 #include "Forms.h"
 #include "SongList.h"
@@ -54,7 +55,7 @@ TForm7::TForm7(QWidget *parent)
     QIcon icon(u":/songloft-32.png"_s);
     icon.addFile(u":/songloft-16.png"_s);
     setWindowIcon(icon);
-    setFont(FormFont());
+    setFont(WindowFont());
     setupChart();
     setupPanels();
     auto *layout = new QHBoxLayout(this);
