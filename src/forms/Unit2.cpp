@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "BusyCursor.h"
+#include "ClosedColumnGrip.h"
 #include "FileDialogs.h"
 #include "FolderSearch.h"
 #include "Forms.h"
@@ -28,7 +29,7 @@ QFont windowFont()
     return font;
 }
 
-// Minimise and maximise only: the pool has no close box and is hidden from the
+// Minimise and maximise but no close box: the pool is hidden and shown from the
 // main window's view menu.
 constexpr Qt::WindowFlags PoolWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                             | Qt::WindowMinMaxButtonsHint;
@@ -116,6 +117,7 @@ void TForm2::setupList()
     ListView1->setColumnWidths({128, 38, 44, 0});
     ListView1->setGridLines(false);
     QHeaderView *header = ListView1->header();
+    new ClosedColumnGrip(header);
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &TForm2::ListView1ColumnClick);
 }
