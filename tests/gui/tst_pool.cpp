@@ -1,7 +1,7 @@
 // The pool window: its commands, its sorting from headers and menu, and the folder
 // search as the user starts it.
 #include "AppError.h"
-#include "FileDialogs.h"
+#include "FakeServices.h"
 #include "Forms.h"
 #include "SearchProgressDialog.h"
 #include "SongList.h"
@@ -22,39 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers the file dialogs as the test says, and remembers how they were asked.
-class FakeDialogs final : public FileDialogs
-{
-public:
-    QStringList files;
-    QString folder;
-    QString lastTitle;
-    QWidget *lastParent = nullptr;
-
-    QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) override
-    {
-        remember(parent, request.title);
-        return files;
-    }
-    QString saveFile(QWidget *parent, const SaveFileRequest &request) override
-    {
-        remember(parent, request.title);
-        return {};
-    }
-    QString existingFolder(QWidget *parent, const QString &title) override
-    {
-        remember(parent, title);
-        return folder;
-    }
-
-private:
-    void remember(QWidget *parent, const QString &title)
-    {
-        lastParent = parent;
-        lastTitle = title;
-    }
-};
 
 QStringList captions(const SongList &list)
 {
@@ -102,7 +69,7 @@ private:
     // Songs named after their times, written as WAV files: "name=seconds".
     QStringList writeSongs(const QStringList &specs);
 
-    FakeDialogs m_dialogs;
+    std::unique_ptr<FakeServices> m_fakes;
     std::unique_ptr<WavFolder> m_files;
 };
 
@@ -113,9 +80,9 @@ void TestPool::initTestCase()
 
 void TestPool::init()
 {
-    m_dialogs = FakeDialogs();
+    m_fakes = std::make_unique<FakeServices>();
     m_files = std::make_unique<WavFolder>();
-    CreateForms(Services{&m_dialogs});
+    CreateForms(m_fakes->services());
     pool()->resize(500, 380); // wide enough that every header is in view
     pool()->show();
     QVERIFY(QTest::qWaitForWindowExposed(pool()));
@@ -125,6 +92,7 @@ void TestPool::cleanup()
 {
     DestroyForms();
     m_files.reset();
+    m_fakes.reset();
 }
 
 QStringList TestPool::writeSongs(const QStringList &specs)
@@ -250,7 +218,7 @@ void TestPool::keyChangesOnEmptyPool()
     clickHeader(0);
     QCOMPARE(pool()->SortKey, -1);
     // The pool is sorted from now on: songs added with the dialog take their places.
-    m_dialogs.files = writeSongs({u"a=1"_s, u"c=1"_s, u"b=1"_s});
+    m_fakes->dialogs.openAnswers.push_back(writeSongs({u"a=1"_s, u"c=1"_s, u"b=1"_s}));
     pool()->FileMenuAddClick();
     QCOMPARE(captions(songs()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     clickHeader(0);
@@ -290,11 +258,14 @@ void TestPool::addFromDialog()
     pool()->WMDropFiles(writeSongs({u"old=1"_s}));
     WavSpec mono = CdSpec(1);
     mono.channels = 1;
-    m_dialogs.files = writeSongs({u"z=1"_s, u"y=2"_s});
-    m_dialogs.files.insert(1, m_files->writeWav(u"mono.wav"_s, mono));
+    QStringList chosen = writeSongs({u"z=1"_s, u"y=2"_s});
+    chosen.insert(1, m_files->writeWav(u"mono.wav"_s, mono));
+    m_fakes->dialogs.openAnswers.push_back(chosen);
     pool()->FileMenuAddClick();
-    QCOMPARE(m_dialogs.lastTitle, u"wavﾌｧｲﾙの追加"_s);
-    QCOMPARE(m_dialogs.lastParent, pool());
+    QCOMPARE(m_fakes->dialogs.openRequests.size(), 1);
+    const OpenFilesRequest &request = m_fakes->dialogs.openRequests.constFirst();
+    QCOMPARE(request.title, u"wavﾌｧｲﾙの追加"_s);
+    QCOMPARE(request.fileName, u"*.wav"_s);
     // Unsorted: appended in the dialog's order, and nothing is left selected.
     QCOMPARE(captions(songs()), (QStringList{u"old"_s, u"z"_s, u"y"_s}));
     QCOMPARE(songs().selectedCount(), 0);
@@ -309,7 +280,7 @@ void TestPool::searchAppendsInWalkOrder()
     pool()->SortMenuByName->trigger();
     QCOMPARE(songs().selectedCount(), 2);
 
-    m_dialogs.folder = tree.path() + u'/';
+    m_fakes->dialogs.folderAnswers.push_back(tree.path() + u'/');
     pool()->FileMenuAddSearchClick();
     QCOMPARE(songs().count(), 4);
     // Appended unsorted and unselected; the earlier selection stays.
@@ -321,12 +292,11 @@ void TestPool::searchAppendsInWalkOrder()
 
 void TestPool::searchFolderDialog()
 {
-    m_dialogs.folder = u"/music/"_s;
+    m_fakes->dialogs.folderAnswers.push_back(u"/music/"_s);
     QCOMPARE(pool()->SelectSearchFolder(), std::optional<QString>(u"/music"_s));
-    QCOMPARE(m_dialogs.lastTitle, u"wavﾌｧｲﾙの検索ﾌｫﾙﾀﾞを指定して下さい"_s);
-    QCOMPARE(m_dialogs.lastParent, Form1);
+    QCOMPARE(m_fakes->dialogs.folderTitles, QStringList{u"wavﾌｧｲﾙの検索ﾌｫﾙﾀﾞを指定して下さい"_s});
+    QCOMPARE(m_fakes->dialogs.folderParents, QList<QWidget *>{Form1});
     // Cancelled: nothing happens and the cursor is never touched.
-    m_dialogs.folder.clear();
     QGuiApplication::setOverrideCursor(Qt::IBeamCursor);
     pool()->FileMenuAddSearchClick();
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
@@ -349,7 +319,7 @@ void TestPool::cancelKeepsSongsFound()
         shownCount = int(dialog->countsText().contains(u"見つかった曲"_s));
         dialog->cancelButton()->click();
     });
-    m_dialogs.folder = tree.path();
+    m_fakes->dialogs.folderAnswers.push_back(tree.path());
     pool()->FileMenuAddSearchClick();
     QCOMPARE(shownCount, 1);
     QCOMPARE(songs().count(), 2);
@@ -363,7 +333,7 @@ void TestPool::cursorRestoredAfterError()
     tree.writeWav(u"a.wav"_s, CdSpec(1));
     tree.writeWav(u"sub/b.wav"_s, CdSpec(1));
     connect(&songs(), &QAbstractItemModel::rowsInserted, this, [] { throw AppError(u"disk gone"_s); });
-    m_dialogs.folder = tree.path();
+    m_fakes->dialogs.folderAnswers.push_back(tree.path());
     QVERIFY_THROWS_EXCEPTION(AppError, pool()->FileMenuAddSearchClick());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(songs().count(), 1); // what was appended before the error stays
