@@ -9,24 +9,20 @@ namespace {
 bool pushDigit(quint64 &value, int digit)
 {
     constexpr quint64 max = std::numeric_limits<quint64>::max();
-    if (value > (max - quint64(digit)) / 10)
+    if (value > max / 10 || (value == max / 10 && quint64(digit) > max % 10))
         return false;
     value = value * 10 + quint64(digit);
     return true;
 }
 
-// A run of decimal digits (of any script) and nothing else.
-std::optional<quint64> digitsValue(QStringView text)
+// A decimal digit of any script, or -1. Sorting asks this millions of times, and
+// song texts hold ASCII digits.
+int digitOf(QChar c)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    quint64 value = 0;
-    for (const QChar c : text) {
-        const int digit = c.digitValue();
-        if (digit < 0 || !pushDigit(value, digit))
-            return std::nullopt;
-    }
-    return value;
+    const char16_t code = c.unicode();
+    if (code >= u'0' && code <= u'9')
+        return code - u'0';
+    return c.digitValue();
 }
 
 int sign(qint64 value)
@@ -91,14 +87,25 @@ int NextSortKey(int sortKey, int chosen)
 
 std::optional<quint64> TimeTextSeconds(QStringView text)
 {
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0)
+    // One pass: minutes, one colon, seconds, digits only and neither part empty.
+    quint64 minutes = 0;
+    quint64 seconds = 0;
+    quint64 *part = &minutes;
+    qsizetype partDigits = 0;
+    for (const QChar c : text) {
+        if (c == u':' && part == &minutes && partDigits > 0) {
+            part = &seconds;
+            partDigits = 0;
+            continue;
+        }
+        const int digit = digitOf(c);
+        if (digit < 0 || !pushDigit(*part, digit))
+            return std::nullopt;
+        ++partDigits;
+    }
+    if (part != &seconds || partDigits == 0 || minutes > std::numeric_limits<quint64>::max() / 60 - 60)
         return std::nullopt;
-    const auto minutes = digitsValue(text.left(colon));
-    const auto seconds = digitsValue(text.mid(colon + 1));
-    if (!minutes || !seconds || *minutes > std::numeric_limits<quint64>::max() / 60 - 60)
-        return std::nullopt;
-    return *minutes * 60 + *seconds;
+    return minutes * 60 + seconds;
 }
 
 std::optional<quint64> SizeTextBytes(QStringView text)
@@ -106,7 +113,7 @@ std::optional<quint64> SizeTextBytes(QStringView text)
     quint64 value = 0;
     bool anyDigit = false;
     for (const QChar c : text) {
-        const int digit = c.digitValue();
+        const int digit = digitOf(c);
         if (digit < 0)
             continue; // a group separator of some locale
         if (!pushDigit(value, digit))
