@@ -4,6 +4,7 @@
 #include "ClosedColumnGrip.h"
 #include "FileDialogs.h"
 #include "FolderSearch.h"
+#include "Fonts.h"
 #include "Forms.h"
 #include "SearchProgressDialog.h"
 #include "SongList.h"
@@ -22,13 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont windowFont()
-{
-    QFont font(u"ＭＳ Ｐゴシック"_s);
-    font.setPixelSize(12);
-    return font;
-}
-
 // Minimise and maximise but no close box: the pool is hidden and shown from the
 // main window's view menu.
 constexpr Qt::WindowFlags PoolWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -41,7 +35,7 @@ TForm2::TForm2(const Services &services, QWidget *parent)
 {
     setWindowFlags(PoolWindowFlags);
     setWindowTitle(u"Wav Pool"_s);
-    setFont(windowFont());
+    setFont(WindowFont());
     PlaceWindow(this, QRect(6, 54, 222, 380));
     setupMenus();
     setupPopupMenu();
@@ -113,10 +107,12 @@ void TForm2::setupPopupMenu()
 
 void TForm2::setupList()
 {
-    // The size column is there but closed; the user can pull it open.
+    QHeaderView *header = ListView1->header();
+    // Columns keep the widths given here whatever the font's widest glyph (the header's
+    // default minimum); the size column is there but closed, and the user can pull it open.
+    header->setMinimumSectionSize(0);
     ListView1->setColumnWidths({128, 38, 44, 0});
     ListView1->setGridLines(false);
-    QHeaderView *header = ListView1->header();
     new ClosedColumnGrip(header);
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &TForm2::ListView1ColumnClick);

@@ -2,7 +2,6 @@
 // search as the user starts it.
 #include "AppError.h"
 #include "FakeServices.h"
-#include "Forms.h"
 #include "SearchProgressDialog.h"
 #include "SongList.h"
 #include "SongListView.h"
@@ -69,8 +68,7 @@ private:
     // Songs named after their times, written as WAV files: "name=seconds".
     QStringList writeSongs(const QStringList &specs);
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<WavFolder> m_files;
+    std::unique_ptr<FormsFixture> m_forms;
 };
 
 void TestPool::initTestCase()
@@ -80,9 +78,7 @@ void TestPool::initTestCase()
 
 void TestPool::init()
 {
-    m_fakes = std::make_unique<FakeServices>();
-    m_files = std::make_unique<WavFolder>();
-    CreateForms(m_fakes->services());
+    m_forms = std::make_unique<FormsFixture>();
     pool()->resize(500, 380); // wide enough that every header is in view
     pool()->show();
     QVERIFY(QTest::qWaitForWindowExposed(pool()));
@@ -90,9 +86,7 @@ void TestPool::init()
 
 void TestPool::cleanup()
 {
-    DestroyForms();
-    m_files.reset();
-    m_fakes.reset();
+    m_forms.reset();
 }
 
 QStringList TestPool::writeSongs(const QStringList &specs)
@@ -100,7 +94,7 @@ QStringList TestPool::writeSongs(const QStringList &specs)
     QStringList paths;
     for (const QString &spec : specs) {
         const QStringList parts = spec.split(u'=');
-        paths << m_files->writeWav(parts[0] + u".wav"_s, CdSpec(parts[1].toUInt()));
+        paths << m_forms->folder.writeWav(parts[0] + u".wav"_s, CdSpec(parts[1].toUInt()));
     }
     return paths;
 }
@@ -120,7 +114,7 @@ void TestPool::windowAndMenus()
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
-    QCOMPARE(pool()->font().family(), u"ＭＳ Ｐゴシック"_s);
+    QCOMPARE(pool()->font().families().value(0), u"ＭＳ Ｐゴシック"_s);
     QCOMPARE(pool()->font().pixelSize(), 12);
 
     const QList<QAction *> tops = pool()->menuBar()->actions();
@@ -218,7 +212,7 @@ void TestPool::keyChangesOnEmptyPool()
     clickHeader(0);
     QCOMPARE(pool()->SortKey, -1);
     // The pool is sorted from now on: songs added with the dialog take their places.
-    m_fakes->dialogs.openAnswers.push_back(writeSongs({u"a=1"_s, u"c=1"_s, u"b=1"_s}));
+    m_forms->fakes.dialogs.openAnswers.push_back(writeSongs({u"a=1"_s, u"c=1"_s, u"b=1"_s}));
     pool()->FileMenuAddClick();
     QCOMPARE(captions(songs()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     clickHeader(0);
@@ -259,11 +253,11 @@ void TestPool::addFromDialog()
     WavSpec mono = CdSpec(1);
     mono.channels = 1;
     QStringList chosen = writeSongs({u"z=1"_s, u"y=2"_s});
-    chosen.insert(1, m_files->writeWav(u"mono.wav"_s, mono));
-    m_fakes->dialogs.openAnswers.push_back(chosen);
+    chosen.insert(1, m_forms->folder.writeWav(u"mono.wav"_s, mono));
+    m_forms->fakes.dialogs.openAnswers.push_back(chosen);
     pool()->FileMenuAddClick();
-    QCOMPARE(m_fakes->dialogs.openRequests.size(), 1);
-    const OpenFilesRequest &request = m_fakes->dialogs.openRequests.constFirst();
+    QCOMPARE(m_forms->fakes.dialogs.openRequests.size(), 1);
+    const OpenFilesRequest &request = m_forms->fakes.dialogs.openRequests.constFirst();
     QCOMPARE(request.title, u"wavﾌｧｲﾙの追加"_s);
     QCOMPARE(request.fileName, u"*.wav"_s);
     // Unsorted: appended in the dialog's order, and nothing is left selected.
@@ -280,7 +274,7 @@ void TestPool::searchAppendsInWalkOrder()
     pool()->SortMenuByName->trigger();
     QCOMPARE(songs().selectedCount(), 2);
 
-    m_fakes->dialogs.folderAnswers.push_back(tree.path() + u'/');
+    m_forms->fakes.dialogs.folderAnswers.push_back(tree.path() + u'/');
     pool()->FileMenuAddSearchClick();
     QCOMPARE(songs().count(), 4);
     // Appended unsorted and unselected; the earlier selection stays.
@@ -292,10 +286,10 @@ void TestPool::searchAppendsInWalkOrder()
 
 void TestPool::searchFolderDialog()
 {
-    m_fakes->dialogs.folderAnswers.push_back(u"/music/"_s);
+    m_forms->fakes.dialogs.folderAnswers.push_back(u"/music/"_s);
     QCOMPARE(pool()->SelectSearchFolder(), std::optional<QString>(u"/music"_s));
-    QCOMPARE(m_fakes->dialogs.folderTitles, QStringList{u"wavﾌｧｲﾙの検索ﾌｫﾙﾀﾞを指定して下さい"_s});
-    QCOMPARE(m_fakes->dialogs.folderParents, QList<QWidget *>{Form1});
+    QCOMPARE(m_forms->fakes.dialogs.folderTitles, QStringList{u"wavﾌｧｲﾙの検索ﾌｫﾙﾀﾞを指定して下さい"_s});
+    QCOMPARE(m_forms->fakes.dialogs.folderParents, QList<QWidget *>{Form1});
     // Cancelled: nothing happens and the cursor is never touched.
     QGuiApplication::setOverrideCursor(Qt::IBeamCursor);
     pool()->FileMenuAddSearchClick();
@@ -319,7 +313,7 @@ void TestPool::cancelKeepsSongsFound()
         shownCount = int(dialog->countsText().contains(u"見つかった曲"_s));
         dialog->cancelButton()->click();
     });
-    m_fakes->dialogs.folderAnswers.push_back(tree.path());
+    m_forms->fakes.dialogs.folderAnswers.push_back(tree.path());
     pool()->FileMenuAddSearchClick();
     QCOMPARE(shownCount, 1);
     QCOMPARE(songs().count(), 2);
@@ -333,7 +327,7 @@ void TestPool::cursorRestoredAfterError()
     tree.writeWav(u"a.wav"_s, CdSpec(1));
     tree.writeWav(u"sub/b.wav"_s, CdSpec(1));
     connect(&songs(), &QAbstractItemModel::rowsInserted, this, [] { throw AppError(u"disk gone"_s); });
-    m_fakes->dialogs.folderAnswers.push_back(tree.path());
+    m_forms->fakes.dialogs.folderAnswers.push_back(tree.path());
     QVERIFY_THROWS_EXCEPTION(AppError, pool()->FileMenuAddSearchClick());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(songs().count(), 1); // what was appended before the error stays
