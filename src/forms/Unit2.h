@@ -14,6 +14,8 @@ class TForm2 final : public SongListWindow
     Q_OBJECT
 
 public:
+    static constexpr int HelpContext = 120;
+
     explicit TForm2(const Services &services, QWidget *parent = nullptr);
 
     QAction *FileMenuAdd = nullptr;

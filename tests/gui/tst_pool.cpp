@@ -7,11 +7,15 @@
 #include "SongListView.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
+#include "Unit7.h"
 #include "WavFixture.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTimer>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void keyChangesOnEmptyPool();
     void dragsSortWhileShellDropsStay();
     void addFromDialog();
+    void infoAndOptionsAreModal();
     void searchAppendsInWalkOrder();
     void searchFolderDialog();
     void cancelKeepsSongsFound();
@@ -263,6 +268,29 @@ void TestPool::addFromDialog()
     // Unsorted: appended in the dialog's order, and nothing is left selected.
     QCOMPARE(captions(songs()), (QStringList{u"old"_s, u"z"_s, u"y"_s}));
     QCOMPARE(songs().selectedCount(), 0);
+}
+
+void TestPool::infoAndOptionsAreModal()
+{
+    pool()->WMDropFiles(writeSongs({u"a=60"_s, u"b=120"_s, u"c=30"_s}));
+    songs().setSelected(2, false);
+    // Each dialog is looked at while it shows, then closed the way the user would.
+    bool infoModal = false;
+    QTimer::singleShot(0, Form7, [&infoModal] {
+        infoModal = Form7->isModal() && Form7->isVisible();
+        Form7->reject();
+    });
+    pool()->PopupMenuInfo->trigger();
+    QVERIFY(infoModal);
+    QCOMPARE(Form7->LabelCount->text(), u"2"_s); // the pool's selected songs, not the selection's
+
+    bool optionsModal = false;
+    QTimer::singleShot(0, Form3, [&optionsModal] {
+        optionsModal = Form3->isModal() && Form3->isVisible();
+        Form3->reject();
+    });
+    pool()->PopMenuEnv->trigger();
+    QVERIFY(optionsModal);
 }
 
 void TestPool::searchAppendsInWalkOrder()
