@@ -2,6 +2,44 @@
 
 #include "SongList.h"
 
+#include <QDrag>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// Draws the cell, then the grid line along its right and bottom edges when asked to.
+class GridDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(const SongListView *view)
+        : QStyledItemDelegate(const_cast<SongListView *>(view))
+        , m_view(view)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_view->gridLines())
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    const SongListView *m_view;
+};
+
+} // namespace
+
 SongListView::SongListView(QWidget *parent)
     : QTreeView(parent)
     , m_songs(new SongList(this))
@@ -15,4 +53,136 @@ SongListView::SongListView(QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegate(new GridDelegate(this));
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(false);
+
+    connect(m_songs, &SongList::redrawSuspended, this, [this] { viewport()->setUpdatesEnabled(false); });
+    connect(m_songs, &SongList::redrawResumed, this, [this] { viewport()->setUpdatesEnabled(true); });
+}
+
+void SongListView::setGridLines(bool shown)
+{
+    m_gridLines = shown;
+    viewport()->update();
+}
+
+void SongListView::setColumnWidths(std::initializer_list<int> widths)
+{
+    int column = 0;
+    for (const int width : widths)
+        setColumnWidth(column++, width);
+}
+
+std::optional<int> SongListView::itemAt(QPoint point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return std::nullopt;
+    return index.row();
+}
+
+void SongListView::startDrag(Qt::DropActions)
+{
+    if (m_songs->selectedCount() == 0)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(RowsMimeType, objectName().toUtf8());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // The drop handler moves the rows itself; nothing is removed here.
+    drag->exec(Qt::MoveAction);
+}
+
+QStringList DroppedLocalFiles(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool IsSongDrop(const QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasFormat(SongListView::RowsMimeType))
+        return qobject_cast<const SongListView *>(event->source()) != nullptr;
+    return !DroppedLocalFiles(mime).isEmpty();
+}
+
+void SongListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!IsSongDrop(event))
+        return event->ignore();
+    event->setDropAction(event->mimeData()->hasFormat(RowsMimeType) ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
+void SongListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!IsSongDrop(event))
+        return event->ignore();
+    // During a desktop drag the pointer is reported only here.
+    if (!event->mimeData()->hasFormat(RowsMimeType))
+        Q_EMIT pointerMoved(event->position().toPoint());
+    event->setDropAction(event->mimeData()->hasFormat(RowsMimeType) ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+    const QRect inner = viewport()->rect().adjusted(0, autoScrollMargin(), 0, -autoScrollMargin());
+    if (!inner.contains(event->position().toPoint()))
+        startAutoScroll();
+}
+
+void SongListView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    stopAutoScroll();
+    event->accept();
+}
+
+void SongListView::dropEvent(QDropEvent *event)
+{
+    stopAutoScroll();
+    if (!IsSongDrop(event))
+        return event->ignore();
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasFormat(RowsMimeType)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        auto *source = qobject_cast<SongListView *>(event->source());
+        Q_EMIT songsDropped(source, event->position().toPoint());
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT filesDropped(DroppedLocalFiles(mime));
+}
+
+void SongListView::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT pointerMoved(event->position().toPoint());
+    QTreeView::mouseMoveEvent(event);
+}
+
+void SongListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    Q_EMIT listDoubleClicked();
+}
+
+void SongListView::keyPressEvent(QKeyEvent *event)
+{
+    // Select all belongs to the window's command, which may be disabled.
+    if (event->matches(QKeySequence::SelectAll))
+        return event->ignore();
+    QTreeView::keyPressEvent(event);
 }

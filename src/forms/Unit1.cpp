@@ -1,28 +1,321 @@
 #include "Unit1.h"
 
+#include "FileDialogs.h"
+#include "Fonts.h"
+#include "Forms.h"
+#include "HelpEngine.h"
+#include "SelectionExport.h"
 #include "SongList.h"
 #include "SongListView.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "WindowPlacement.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
-TForm1::TForm1(const Services &services, QWidget *parent)
-    : QMainWindow(parent)
-    , m_services(services)
+namespace {
+
+// Menu hints stay with their commands but are never shown (a status tip would
+// overwrite the status bar).
+void setHint(QAction *action, const QString &hint)
 {
-    setWindowTitle(u"Songloft T9/K"_s);
-    ListView1 = new SongListView(this);
-    setCentralWidget(ListView1);
-    PlayMenuShortSkipMode = new QAction(u"ｽｷｯﾌﾟ演奏"_s, this);
-    PlayMenuShortSkipMode->setCheckable(true);
+    action->setProperty("hint", hint);
 }
 
-SongList &TForm1::songs() const
+} // namespace
+
+TForm1::TForm1(const Services &services, QWidget *parent)
+    : SongListWindow(services, u"selection"_s, parent)
 {
-    return *ListView1->songs();
+    setWindowTitle(u"Songloft T9/K"_s);
+    setFont(WindowFont());
+    PlaceWindow(this, QRect(230, 54, 401, 265));
+    setupMenus();
+    setupPopupMenu();
+    setupStatusBar();
+    setupList();
+    watchActivation();
+    FormCreate();
+}
+
+void TForm1::setupMenus()
+{
+    auto add = [this](QMenu *menu, const QString &caption, auto handler, QKeySequence key = {}) {
+        QAction *action = menu->addAction(caption);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu *file = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
+    MainMenuAdd = add(file, u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
+    setHint(MainMenuAdd, u"wavﾌｧｲﾙを追加"_s);
+    file->addSeparator();
+    FileMenuSaveAs = add(file, u"名前を付けて保存(&A)..."_s, &TForm1::FileMenuSaveAsClick);
+    setHint(FileMenuSaveAs, u"編集結果をﾃｷｽﾄで保存"_s);
+    file->addSeparator();
+    FileMenuExit = add(file, u"終了(&X)..."_s, &TForm1::FileMenuExitClick);
+    setHint(FileMenuExit, u"このｱﾌﾟﾘｹｰｼｮﾝを終了"_s);
+
+    QMenu *edit = menuBar()->addMenu(u"編集(&E)"_s);
+    EditMenuDelete = add(edit, u"削除(&D)"_s, &TForm1::EditMenuDeleteClick, QKeySequence(Qt::Key_Delete));
+    edit->addSeparator();
+    EditMenuSelectAll = add(edit, u"すべて選択(&A)"_s, &TForm1::EditMenuSelectAllClick,
+                            QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    QMenu *view = menuBar()->addMenu(u"表示(&V)"_s);
+    ViewMenuInfo = add(view, u"情報"_s, &TForm1::ViewMenuInfoClick, QKeySequence(Qt::CTRL | Qt::Key_I));
+    view->addSeparator();
+    ViewMenuGridLine = add(view, u"ｸﾞﾘｯﾄﾞﾗｲﾝ(&L)"_s, &TForm1::ViewMenuGridLineClick);
+    ViewMenuPool = add(view, u"ﾌﾟｰﾙ(&P)"_s, &TForm1::ViewMenuPoolClick);
+    // A checkable action flips its own mark before it triggers, so each toggle's
+    // handler reads the new state from it.
+    for (QAction *toggle : {ViewMenuGridLine, ViewMenuPool}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
+    }
+
+    QMenu *play = menuBar()->addMenu(u"演奏(P)"_s);
+    PlayMenuPlay = add(play, u"演奏(P)"_s, &TForm1::PlayMenuPlayClick, QKeySequence(Qt::Key_F5));
+    play->addSeparator();
+    PlayMenuShortSkipMode = add(play, u"ｽｷｯﾌﾟ演奏"_s, &TForm1::PlayMenuShortSkipModeClick,
+                                QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    PlayMenuShortSkipMode->setCheckable(true);
+
+    QMenu *option = menuBar()->addMenu(u"ｵﾌﾟｼｮﾝ(&O)"_s);
+    OptionMenuEnv = add(option, u"環境(&E)..."_s, &TForm1::OptionMenuEnvClick);
+
+    QMenu *help = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
+    HelpMenuContents = add(help, u"目次(&C)"_s, &TForm1::HelpMenuContentsClick);
+    HelpMenuTopics = add(help, u"ﾄﾋﾟｯｸの検索(&T)"_s, &TForm1::HelpMenuTopicsClick);
+    help->addSeparator();
+    HelpMenuAbout = add(help, u"ﾊﾞｰｼﾞｮﾝ情報(A)..."_s, &TForm1::HelpMenuAboutClick);
+}
+
+void TForm1::setupPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    auto add = [this](const QString &caption, auto handler) {
+        QAction *action = PopupMenu1->addAction(caption);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    PopupMenuAdd = add(u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
+    PopupMenuAddSearch = PopupMenu1->addAction(u"検索追加(&S)..."_s);
+    PopupMenuAddSearch->setEnabled(false);
+    PopupMenu1->addSeparator();
+    PopupMenuPlay = add(u"演奏(P)"_s, &TForm1::PlayMenuPlayClick);
+    PopupMenu1->addSeparator();
+    PopMenuEnv = add(u"環境(&E)..."_s, &TForm1::OptionMenuEnvClick);
+    PopupMenu1->addSeparator();
+    PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint point) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point)); });
+}
+
+void TForm1::setupStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setFont(SmallFont());
+    bar->setFixedHeight(19);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
+    bar->setSizeGripEnabled(true);
+    const QString initial[] = {u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s, u"0.00KB"_s};
+    const int widths[] = {65, 64, 194, 64};
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        auto *panel = new QLabel(initial[i], bar);
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(1, 0, 1, 0);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        bar->addWidget(panel);
+        m_panels[i] = panel;
+    }
+}
+
+void TForm1::setupList()
+{
+    ListView1->setColumnWidths({128, 38, 155, 68});
+    ListView1->setGridLines(true);
+}
+
+void TForm1::watchActivation()
+{
+    // Activation that comes from another of the program's own windows (or the first
+    // show) counts; coming back from another program does not.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        const bool fromOwnWindow = !m_lastFocus.isNull();
+        m_lastFocus = now;
+        if (now && now == windowHandle() && fromOwnWindow)
+            FormActivate();
+    });
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    SongListWindow::showEvent(event);
+    // The first show counts as an activation even where no window manager hands out focus.
+    if (!m_activatedBefore) {
+        m_activatedBefore = true;
+        QTimer::singleShot(0, this, &TForm1::FormActivate);
+    }
+}
+
+void TForm1::FormCreate()
+{
+    Dropping = false;
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::ApplicationIdle);
+    if (services().help)
+        services().help->setHelpFile(HelpFilePath(QCoreApplication::applicationFilePath()));
+    songs().clear();
+}
+
+QString TForm1::statusText(int panel) const
+{
+    return panel >= 0 && panel < int(m_panels.size()) ? m_panels[size_t(panel)]->text() : QString();
 }
 
 void TForm1::UpdateStatusBar()
 {
+    const SongTotals totals = TotalSongs(songs());
+    m_statusWarning = totals.isWarning();
+    QPalette palette = statusBar()->palette();
+    palette.setColor(QPalette::WindowText, m_statusWarning ? Qt::red : Qt::black);
+    for (QLabel *panel : m_panels)
+        panel->setPalette(palette);
+    m_panels[1]->setText(u"%1 Songs"_s.arg(totals.count));
+    m_panels[2]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
+    m_panels[3]->setText(totals.sizeText);
+}
+
+void TForm1::ApplicationIdle()
+{
+    const SongList &selection = songs();
+    const bool hasSongs = selection.count() > 0;
+    const bool hasSelected = selection.selectedCount() > 0;
+    for (QAction *command : {FileMenuSaveAs, EditMenuSelectAll, PlayMenuPlay, PopupMenuPlay})
+        command->setEnabled(hasSongs);
+    for (QAction *command : {EditMenuDelete, ViewMenuInfo, PopupMenuInfo})
+        command->setEnabled(hasSelected);
+    if (!Form2)
+        return;
+    const SongList &pool = Form2->songs();
+    Form2->EditMenuSelectAll->setEnabled(pool.count() > 0);
+    const bool poolSelected = pool.selectedCount() > 0;
+    for (QAction *command : {Form2->EditMenuDelete, Form2->ViewMenuInfo, Form2->PopupMenuInfo})
+        command->setEnabled(poolSelected);
+}
+
+void TForm1::listChanged(ListChange, const SongListView *)
+{
+    UpdateStatusBar();
+}
+
+void TForm1::FormActivate()
+{
+    if (Form2)
+        Form2->show();
+    bringToFront();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (Form2)
+        Form2->close();
+    event->accept();
+}
+
+void TForm1::FileMenuAddClick()
+{
+    const OpenFilesRequest request{u"wavﾌｧｲﾙを追加"_s, u"*.wav"_s, u"WAVE ｻｳﾝﾄﾞ(*.wav) (*.WAV *.wav)"_s};
+    const QStringList files = services().dialogs->openFiles(this, request);
+    if (files.isEmpty())
+        return;
+    SongList &list = songs();
+    list.beginUpdate();
+    for (const QString &file : files)
+        InsertSongItem(list, std::nullopt, file);
+    DeselectAllItems(list);
+    list.endUpdate();
+    UpdateStatusBar();
+}
+
+void TForm1::FileMenuSaveAsClick()
+{
+    const SaveFileRequest request{u"選曲の結果を保存"_s, u"Songloft"_s,
+                                  {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s}, u"txt"_s};
+    const QString fileName = services().dialogs->saveFile(this, request);
+    if (fileName.isEmpty())
+        return;
+    SaveSelectionExport(fileName, SelectionExportBytes(statusText(1), statusText(2), songs()));
+}
+
+void TForm1::FileMenuExitClick()
+{
+    close();
+}
+
+void TForm1::ViewMenuInfoClick()
+{
+    FillUsageInfo(Form7, songs());
+    Form7->exec();
+}
+
+void TForm1::ViewMenuGridLineClick()
+{
+    ListView1->setGridLines(ViewMenuGridLine->isChecked());
+}
+
+void TForm1::ViewMenuPoolClick()
+{
+    Form2->setVisible(ViewMenuPool->isChecked());
+}
+
+void TForm1::PlayMenuPlayClick()
+{
+    Form5->exec();
+}
+
+void TForm1::PlayMenuShortSkipModeClick()
+{
+    m_panels[0]->setText(PlayMenuShortSkipMode->isChecked() ? u"Skip Play"_s : u"Play"_s);
+}
+
+void TForm1::OptionMenuEnvClick()
+{
+    Form3->exec();
+}
+
+void TForm1::HelpMenuContentsClick()
+{
+    if (services().help)
+        services().help->showContents();
+}
+
+void TForm1::HelpMenuTopicsClick()
+{
+    if (services().help)
+        services().help->showFinder();
+}
+
+void TForm1::HelpMenuAboutClick()
+{
+    AboutDlg->exec();
 }

@@ -1,27 +1,76 @@
 #pragma once
 // Form1: the selection window, the program's main window.
 
-#include "Services.h"
+#include "SongListWindow.h"
 
-#include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 
-class QAction;
-class SongList;
-class SongListView;
+#include <array>
 
-class TForm1 final : public QMainWindow
+class QLabel;
+class QMenu;
+
+class TForm1 final : public SongListWindow
 {
     Q_OBJECT
 
 public:
     explicit TForm1(const Services &services, QWidget *parent = nullptr);
 
-    SongListView *ListView1 = nullptr;
+    QAction *MainMenuAdd = nullptr;
+    QAction *FileMenuSaveAs = nullptr;
+    QAction *FileMenuExit = nullptr;
+    QAction *ViewMenuGridLine = nullptr;
+    QAction *ViewMenuPool = nullptr;
+    QAction *PlayMenuPlay = nullptr;
     QAction *PlayMenuShortSkipMode = nullptr;
+    QAction *OptionMenuEnv = nullptr;
+    QAction *HelpMenuContents = nullptr;
+    QAction *HelpMenuTopics = nullptr;
+    QAction *HelpMenuAbout = nullptr;
+    QAction *PopupMenuAdd = nullptr;
+    QAction *PopupMenuAddSearch = nullptr;
+    QAction *PopupMenuPlay = nullptr;
+    QAction *PopMenuEnv = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 
-    SongList &songs() const;
+    // The text of status panel 0 to 3.
+    QString statusText(int panel) const;
+    bool statusWarning() const { return m_statusWarning; }
+
     void UpdateStatusBar();
+    void ApplicationIdle();
+
+    void FormActivate();
+    void FileMenuAddClick();
+    void FileMenuSaveAsClick();
+    void FileMenuExitClick();
+    void ViewMenuInfoClick();
+    void ViewMenuGridLineClick();
+    void ViewMenuPoolClick();
+    void PlayMenuPlayClick();
+    void PlayMenuShortSkipModeClick();
+    void OptionMenuEnvClick();
+    void HelpMenuContentsClick();
+    void HelpMenuTopicsClick();
+    void HelpMenuAboutClick();
+
+protected:
+    void listChanged(ListChange change, const SongListView *source) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    Services m_services;
+    void FormCreate();
+    void setupMenus();
+    void setupPopupMenu();
+    void setupStatusBar();
+    void setupList();
+    void watchActivation();
+
+    std::array<QLabel *, 4> m_panels{};
+    bool m_statusWarning = false;
+    bool m_activatedBefore = false;
+    QPointer<QWindow> m_lastFocus;
 };

@@ -12,3 +12,6 @@ public:
     virtual void showFinder() = 0;            // the topic finder
     virtual void showContext(int context) = 0; // the topic of a help context number
 };
+
+// The help file of an executable: its path with the extension replaced by ".HLP".
+QString HelpFilePath(const QString &executable);

@@ -1,0 +1,45 @@
+#include "SelectionExport.h"
+
+#include "AppError.h"
+#include "SongList.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Right-aligns `field` in at least `width` bytes; a longer field is never cut.
+QByteArray rightAligned(const QByteArray &field, qsizetype width)
+{
+    return QByteArray(qMax<qsizetype>(0, width - field.size()), ' ') + field;
+}
+
+} // namespace
+
+QByteArray SelectionExportBytes(const QString &countText, const QString &timeText, const SongList &list)
+{
+    QStringEncoder encode(QStringConverter::System);
+    const QByteArray crlf = "\r\n";
+    QByteArray out;
+    out += "Songloft T9/K" + crlf;
+    out += "-------------" + crlf;
+    out += rightAligned(encode(countText), 5) + ' ' + QByteArray(encode(timeText)) + crlf + crlf;
+    for (int row = 0; row < list.count(); ++row) {
+        const SongItem &song = list.item(row);
+        out += rightAligned(QByteArray::number(row + 1), 3) + ':' + rightAligned(encode(song.timeText()), 6)
+               + ' ' + QFile::encodeName(song.path()) + crlf;
+    }
+    return out;
+}
+
+void SaveSelectionExport(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(u"ﾌｧｲﾙ %1 を作成できません"_s.arg(fileName));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(u"ｽﾄﾘｰﾑへの書き込みｴﾗｰ"_s);
+}

@@ -1,0 +1,121 @@
+#include "SongListWindow.h"
+
+#include "DesktopShell.h"
+#include "SongList.h"
+#include "SongListView.h"
+#include "Unit6.h"
+
+#include <QDropEvent>
+#include <QScopeGuard>
+#include <QUrl>
+
+SongListWindow::SongListWindow(const Services &services, const QString &listName, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    ListView1 = new SongListView(this);
+    ListView1->setObjectName(listName);
+    setCentralWidget(ListView1);
+    // Desktop drops are taken over the whole window, not only over the list.
+    setAcceptDrops(true);
+
+    connect(ListView1, &SongListView::songsDropped, this, &SongListWindow::ListView1DragDrop);
+    connect(ListView1, &SongListView::filesDropped, this, &SongListWindow::WMDropFiles);
+    connect(ListView1, &SongListView::pointerMoved, this, &SongListWindow::ListView1MouseMove);
+    connect(ListView1, &SongListView::listDoubleClicked, this, &SongListWindow::ListView1DblClick);
+}
+
+SongList &SongListWindow::songs() const
+{
+    return *ListView1->songs();
+}
+
+void SongListWindow::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void SongListWindow::ListView1DragDrop(SongListView *source, QPoint point)
+{
+    SongList &target = songs();
+    SongList &from = *source->songs();
+    target.beginUpdate();
+    MoveSelectedItems(from, target, ListView1->itemAt(point));
+    target.endUpdate();
+    listChanged(ListChange::DragDrop, source);
+    bringToFront();
+}
+
+void SongListWindow::WMDropFiles(const QStringList &paths)
+{
+    Dropping = true;
+    const auto clearDropping = qScopeGuard([this] { Dropping = false; });
+    SongList &list = songs();
+    std::optional<int> successor = ListView1->itemAt(QPoint(MouseX, MouseY));
+    DeselectAllItems(list);
+    bringToFront();
+    for (const QString &path : paths) {
+        const auto row = InsertSongItem(list, successor, path);
+        if (!row)
+            continue;
+        list.setSelected(*row, true);
+        if (successor)
+            ++*successor;
+    }
+    listChanged(ListChange::ShellDrop, nullptr);
+}
+
+void SongListWindow::ListView1MouseMove(QPoint point)
+{
+    if (Dropping)
+        return;
+    MouseX = point.x();
+    MouseY = point.y();
+}
+
+void SongListWindow::EditMenuSelectAllClick()
+{
+    SongList &list = songs();
+    if (list.count() == 0)
+        return;
+    list.beginUpdate();
+    list.selectAll();
+    list.endUpdate();
+}
+
+void SongListWindow::EditMenuDeleteClick()
+{
+    DeleteSelectedItems(songs());
+    listChanged(ListChange::Delete, nullptr);
+}
+
+void SongListWindow::ListView1DblClick()
+{
+    const SongList &list = songs();
+    for (const int row : list.selectedRows())
+        m_services.shell->open(QUrl::fromLocalFile(list.item(row).path()));
+}
+
+void SongListWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DroppedLocalFiles(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void SongListWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DroppedLocalFiles(event->mimeData()).isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+}
+
+void SongListWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = DroppedLocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return event->ignore();
+    event->acceptProposedAction();
+    WMDropFiles(paths);
+}
