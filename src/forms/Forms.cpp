@@ -23,10 +23,10 @@ namespace {
 void SetHelpContexts(const Services &services)
 {
     SetHelpContext(Form1, 40);
-    SetHelpContext(Form2, 120);
-    SetHelpContext(Form3, 190);
+    SetHelpContext(Form2, TForm2::HelpContext);
+    SetHelpContext(Form3, TForm3::HelpContext);
     SetHelpContext(Form5, 180);
-    SetHelpContext(Form7, 170);
+    SetHelpContext(Form7, TForm7::HelpContext);
     // Owned by the main window, so it leaves the application with the windows.
     if (services.help)
         qApp->installEventFilter(new HelpKeyFilter(*services.help, Form1));

@@ -1,40 +1,23 @@
 #include "Unit4.h"
 
 #include "AboutSettings.h"
+#include "FormLook.h"
+#include "Fonts.h"
 #include "LinkLabel.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFont dialogFont()
-{
-    QFont font;
-    font.setFamilies({u"ＭＳ Ｐゴシック"_s, u"Noto Sans CJK JP"_s});
-    font.setPixelSize(12);
-    return font;
-}
-
-QFont panelFont()
-{
-    QFont font;
-    font.setFamilies({u"MS Sans Serif"_s, u"Noto Sans CJK JP"_s});
-    font.setPixelSize(11);
-    return font;
-}
-
-} // namespace
 
 TAboutDlg::TAboutDlg(const Services &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"About Songloft T9/K"_s);
-    setFont(dialogFont());
+    setFont(WindowFont());
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
@@ -49,45 +32,36 @@ void TAboutDlg::setupPanel(DesktopShell &shell)
     Panel1->setGeometry(9, 4, 272, 69);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(2);
-    Panel1->setFont(panelFont());
+    Panel1->setFont(SmallFont());
 
     Image1 = new QLabel(Panel1);
     Image1->setGeometry(16, 16, 33, 33);
     Image1->setPixmap(QPixmap(u":/songloft-32.png"_s));
 
-    Label1 = addLabel(u"Songloft T9/K v0.90 Formal Release 1"_s, {51, 12, 214, 13});
+    Label1 = addLabel(u"Songloft T9/K v0.90 Formal Release 1"_s, {51, 12});
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     Label1->resize(214, Label1->height());
-    Label2 = addLabel(AboutSettings::RightsNotice.toString(), {75, 27, 80, 13});
-    LinkLabel1 = addLink(shell, AboutSettings::AuthorCaption, AboutSettings::AuthorAddress,
-                         {160, 27, 72, 13});
-    Label3 = addLabel(u"Web Site:"_s, {65, 42, 47, 13});
-    LinkLabel2 = addLink(shell, AboutSettings::SiteCaption, AboutSettings::SiteAddress,
-                         {117, 42, 128, 13});
+    Label2 = addLabel(AboutSettings::RightsNotice.toString(), {75, 27});
+    LinkLabel1 = addLink(shell, AboutSettings::AuthorCaption, AboutSettings::AuthorAddress, {160, 27});
+    Label3 = addLabel(u"Web Site:"_s, {65, 42});
+    LinkLabel2 = addLink(shell, AboutSettings::SiteCaption, AboutSettings::SiteAddress, {117, 42});
 }
 
-QLabel *TAboutDlg::addLabel(const QString &text, const QRect &place)
+// Labels are sized to their texts: the stand-in fonts are not the ones the design was measured in.
+QLabel *TAboutDlg::addLabel(const QString &text, QPoint place)
 {
     auto *label = new QLabel(text, Panel1);
-    fitLabel(label, place);
+    PlaceLabel(label, place.x(), place.y());
     return label;
 }
 
-void TAboutDlg::fitLabel(QLabel *label, const QRect &place)
-{
-    // Sized to its text from its place, as the fonts here are not the ones the sizes were made for.
-    label->setGeometry(place);
-    label->adjustSize();
-    label->move(place.topLeft());
-}
-
 TLinkLabel *TAboutDlg::addLink(DesktopShell &shell, QStringView caption, QStringView address,
-                               const QRect &place)
+                               QPoint place)
 {
     auto *link = new TLinkLabel(shell, Panel1);
     link->setText(caption.toString());
     link->SetLinkAddress(address.toString());
-    fitLabel(link, place);
+    PlaceLabel(link, place.x(), place.y());
     return link;
 }
 
@@ -98,6 +72,13 @@ void TAboutDlg::setupButton()
     Button1->setDefault(true);
     Button1->setAutoDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TAboutDlg::Button1Click);
+}
+
+void TAboutDlg::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        CentreOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void TAboutDlg::Button1Click()

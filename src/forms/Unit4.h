@@ -26,11 +26,13 @@ public:
     TLinkLabel *LinkLabel2 = nullptr;
     QPushButton *Button1 = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setupPanel(DesktopShell &shell);
-    QLabel *addLabel(const QString &text, const QRect &place);
-    static void fitLabel(QLabel *label, const QRect &place);
-    TLinkLabel *addLink(DesktopShell &shell, QStringView caption, QStringView address, const QRect &place);
+    QLabel *addLabel(const QString &text, QPoint place);
+    TLinkLabel *addLink(DesktopShell &shell, QStringView caption, QStringView address, QPoint place);
     void setupButton();
     void Button1Click();
 };

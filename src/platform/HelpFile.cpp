@@ -1,7 +1,6 @@
 #include "HelpFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
@@ -35,16 +34,6 @@ HelpTopic makeTopic(const QString &attributes, const QString &html)
 }
 
 } // namespace
-
-QString HelpFilePath(const QString &executablePath)
-{
-    const QFileInfo info(executablePath);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? name : name.left(dot);
-    const QString folder = executablePath.left(executablePath.size() - name.size());
-    return folder + stem + u".HLP"_s;
-}
 
 std::optional<HelpBook> HelpBook::load(const QString &path)
 {

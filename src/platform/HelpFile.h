@@ -1,13 +1,10 @@
 #pragma once
-// The help file: where it lives beside the program, and the topics it holds.
+// The topics of the help file.
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// The executable's path with its extension replaced by ".HLP".
-QString HelpFilePath(const QString &executablePath);
 
 struct HelpTopic
 {

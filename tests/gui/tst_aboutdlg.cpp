@@ -1,7 +1,7 @@
 // The about box: its links open their addresses, and every key that closes it does.
 
 #include "AboutSettings.h"
-#include "RecordingShell.h"
+#include "FakeServices.h"
 #include "LinkLabel.h"
 #include "Unit4.h"
 
@@ -9,19 +9,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The about box over a shell that only records.
-struct AboutFixture
-{
-    AboutFixture() { services.shell = &shell; }
-
-    RecordingShell shell;
-    Services services;
-};
-
-} // namespace
 
 class TestAboutDlg final : public QObject
 {
@@ -40,9 +27,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, author);
         QFETCH(QString, address);
-        AboutFixture fixture;
-        const RecordingShell &shell = fixture.shell;
-        TAboutDlg dialog(fixture.services);
+        FakeServices fakes;
+        const FakeDesktopShell &shell = fakes.shell;
+        TAboutDlg dialog(fakes.services());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -50,7 +37,7 @@ private Q_SLOTS:
         QVERIFY(!link->text().isEmpty());
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
 
-        QCOMPARE(shell.urls, QList<QUrl>{QUrl(address)});
+        QCOMPARE(shell.opened, QList<QUrl>{QUrl(address)});
         // Only the reserved example domain, never a real address.
         QVERIFY(address.contains(u"example.org"_s));
         QCOMPARE(link->fontColor(), QColor(Qt::blue));
@@ -66,20 +53,20 @@ private Q_SLOTS:
     void closesByEveryKey()
     {
         QFETCH(int, key);
-        AboutFixture fixture;
-        const RecordingShell &shell = fixture.shell;
-        TAboutDlg dialog(fixture.services);
+        FakeServices fakes;
+        const FakeDesktopShell &shell = fakes.shell;
+        TAboutDlg dialog(fakes.services());
         dialog.open();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key(key));
         QVERIFY(!dialog.isVisible());
-        QVERIFY(shell.urls.isEmpty());
+        QVERIFY(shell.opened.isEmpty());
     }
 
     void showsTheProgramIcon()
     {
-        AboutFixture fixture;
-        const TAboutDlg dialog(fixture.services);
+        FakeServices fakes;
+        const TAboutDlg dialog(fakes.services());
         QCOMPARE(dialog.Image1->pixmap().size(), QSize(32, 32));
     }
 };

@@ -1,6 +1,6 @@
 // Help: the file beside the program, its topics and finder, and F1 in every window.
 
-#include "FileDialogs.h"
+#include "FakeServices.h"
 #include "Forms.h"
 #include "HelpContext.h"
 #include "HelpFile.h"
@@ -248,10 +248,9 @@ private Q_SLOTS:
     {
         QFETCH(WindowOf, window);
         QFETCH(QString, topic);
-        QtFileDialogs dialogs;
+        FakeServices fakes;
         HelpViewer viewer(failOnReport);
-        Services services;
-        services.dialogs = &dialogs;
+        Services services = fakes.services();
         services.help = &viewer;
         CreateForms(services);
         viewer.setHelpFile(shippedHelp); // after the main window has set the program's own
@@ -265,8 +264,9 @@ private Q_SLOTS:
 
     void f1PrefersTheControlsOwnContext()
     {
+        FakeServices fakes;
         RecordingHelp help;
-        Services services;
+        Services services = fakes.services();
         services.help = &help;
         CreateForms(services);
         QWidget *control = someControl(Form3);

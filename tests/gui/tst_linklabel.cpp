@@ -1,7 +1,7 @@
 // The link label: its look, its address, its colours while hovered and while opening.
 
 #include "LinkLabel.h"
-#include "RecordingShell.h"
+#include "FakeServices.h"
 
 #include <QEnterEvent>
 #include <QtTest>
@@ -54,7 +54,7 @@ class TestLinkLabel final : public QObject
 private Q_SLOTS:
     void looksLikeALinkWhenCreated()
     {
-        RecordingShell shell;
+        FakeDesktopShell shell;
         const TLinkLabel label(shell);
         QCOMPARE(label.fontColor(), QColor(Qt::blue));
         QVERIFY(label.font().underline());
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFont bold = parent.font();
         bold.setBold(true);
         parent.setFont(bold);
-        RecordingShell shell;
+        FakeDesktopShell shell;
         const TLinkLabel label(shell, &parent);
         QVERIFY(label.font().bold());
         QVERIFY(label.font().underline());
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(QString, stored);
-        RecordingShell shell;
+        FakeDesktopShell shell;
         TLinkLabel label(shell);
         label.SetLinkAddress(value);
         QCOMPARE(label.LinkAddress(), stored);
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void hoverShowsTheActiveColourThenTheSavedOne()
     {
-        RecordingShell shell;
+        FakeDesktopShell shell;
         TLinkLabel label(shell);
         label.setFontColor(Qt::darkGreen);
         enter(label);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void clickShowsTheActionColourWhileOpening()
     {
         QWidget window;
-        RecordingShell shell;
+        FakeDesktopShell shell;
         auto *label = new TLinkLabel(shell, &window);
         label->setText(u"Songloft"_s);
         label->SetLinkAddress(u" https://www.example.org/ "_s);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         PaintRecorder recorder(*label);
         QColor colourWhileOpening;
         QList<QColor> paintedBeforeOpening;
-        shell.onOpen = [&] {
+        shell.whileOpening = [&] {
             colourWhileOpening = label->fontColor();
             paintedBeforeOpening = recorder.painted;
         };
@@ -131,7 +131,7 @@ private Q_SLOTS:
         enter(*label);
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, 3));
 
-        QCOMPARE(shell.urls, QList<QUrl>{QUrl(u"https://www.example.org/"_s)});
+        QCOMPARE(shell.opened, QList<QUrl>{QUrl(u"https://www.example.org/"_s)});
         QCOMPARE(colourWhileOpening, QColor(Qt::red));
         // Painted red before the desktop was asked, and hovered again right after.
         QVERIFY(!paintedBeforeOpening.isEmpty());
@@ -145,16 +145,16 @@ private Q_SLOTS:
 
     void hiddenLabelOpensWithoutColourChanges()
     {
-        RecordingShell shell;
+        FakeDesktopShell shell;
         TLinkLabel label(shell);
         label.SetLinkAddress(u"mailto:songloft@example.org"_s);
         PaintRecorder recorder(label);
         QColor colourWhileOpening;
-        shell.onOpen = [&] { colourWhileOpening = label.fontColor(); };
+        shell.whileOpening = [&] { colourWhileOpening = label.fontColor(); };
 
         QCOMPARE(label.Execute(), TLinkLabel::LinkOpened);
 
-        QCOMPARE(shell.urls, QList<QUrl>{QUrl(u"mailto:songloft@example.org"_s)});
+        QCOMPARE(shell.opened, QList<QUrl>{QUrl(u"mailto:songloft@example.org"_s)});
         QCOMPARE(colourWhileOpening, QColor(Qt::blue));
         QVERIFY(recorder.painted.isEmpty());
     }
@@ -162,7 +162,7 @@ private Q_SLOTS:
     void failureShowsOnlyInTheResult()
     {
         QWidget window;
-        RecordingShell shell;
+        FakeDesktopShell shell;
         shell.answer = false;
         auto *label = new TLinkLabel(shell, &window);
         window.show();
@@ -170,22 +170,22 @@ private Q_SLOTS:
 
         QCOMPARE(label->ExecuteLinkLabel(QString()), TLinkLabel::LinkNotOpened);
 
-        QCOMPARE(shell.urls.size(), 1);
-        QVERIFY(shell.urls.first().isEmpty());
+        QCOMPARE(shell.opened.size(), 1);
+        QVERIFY(shell.opened.first().isEmpty());
         QCOMPARE(label->fontColor(), QColor(Qt::blue));
     }
 
     void releaseOutsideTheLabelOpensNothing()
     {
         QWidget window;
-        RecordingShell shell;
+        FakeDesktopShell shell;
         auto *label = new TLinkLabel(shell, &window);
         label->setGeometry(0, 0, 60, 13);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(100, 40));
-        QVERIFY(shell.urls.isEmpty());
+        QVERIFY(shell.opened.isEmpty());
     }
 };
 

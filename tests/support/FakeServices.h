@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 class FakeFileDialogs final : public FileDialogs
 {
@@ -56,9 +57,12 @@ class FakeDesktopShell final : public DesktopShell
 public:
     QList<QUrl> opened;
     bool answer = true;
+    std::function<void()> whileOpening; // runs while a request is being made
     bool open(const QUrl &url) override
     {
         opened << url;
+        if (whileOpening)
+            whileOpening();
         return answer;
     }
 };
