@@ -54,12 +54,8 @@ TForm1::TForm1(const Services &services, QWidget *parent)
 
 void TForm1::setupMenus()
 {
-    auto add = [this](QMenu *menu, const QString &caption, auto handler, QKeySequence key = {}) {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+    const auto add = [this](QMenu *menu, const QString &caption, void (TForm1::*handler)(),
+                            const QKeySequence &key = {}) { return addCommand(menu, caption, handler, key); };
 
     QMenu *file = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
     MainMenuAdd = add(file, u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
@@ -108,11 +104,9 @@ void TForm1::setupMenus()
 
 void TForm1::setupPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString &caption, auto handler) {
-        QAction *action = PopupMenu1->addAction(caption);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+    PopupMenu1 = createListPopupMenu();
+    const auto add = [this](const QString &caption, void (TForm1::*handler)()) {
+        return addCommand(PopupMenu1, caption, handler);
     };
     PopupMenuAdd = add(u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
     PopupMenuAddSearch = PopupMenu1->addAction(u"検索追加(&S)..."_s);
@@ -123,8 +117,6 @@ void TForm1::setupPopupMenu()
     PopMenuEnv = add(u"環境(&E)..."_s, &TForm1::OptionMenuEnvClick);
     PopupMenu1->addSeparator();
     PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint point) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point)); });
 }
 
 void TForm1::setupStatusBar()
@@ -244,16 +236,10 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FileMenuAddClick()
 {
-    const OpenFilesRequest request{u"wavﾌｧｲﾙを追加"_s, u"*.wav"_s, u"WAVE ｻｳﾝﾄﾞ(*.wav) (*.WAV *.wav)"_s};
-    const QStringList files = services().dialogs->openFiles(this, request);
+    const QStringList files = chooseWavFiles(u"wavﾌｧｲﾙを追加"_s);
     if (files.isEmpty())
         return;
-    SongList &list = songs();
-    list.beginUpdate();
-    for (const QString &file : files)
-        InsertSongItem(list, std::nullopt, file);
-    DeselectAllItems(list);
-    list.endUpdate();
+    appendSongs(files);
     UpdateStatusBar();
 }
 

@@ -45,12 +45,8 @@ TForm2::TForm2(const Services &services, QWidget *parent)
 
 void TForm2::setupMenus()
 {
-    auto add = [this](QMenu *menu, const QString &caption, auto handler, QKeySequence key = {}) {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+    const auto add = [this](QMenu *menu, const QString &caption, void (TForm2::*handler)(),
+                            const QKeySequence &key = {}) { return addCommand(menu, caption, handler, key); };
 
     QMenu *file = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
     FileMenuAdd = add(file, u"追加(&w)..."_s, &TForm2::FileMenuAddClick);
@@ -86,11 +82,9 @@ void TForm2::setupSortMenu(QMenu *menu)
 
 void TForm2::setupPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString &caption, auto handler) {
-        QAction *action = PopupMenu1->addAction(caption);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+    PopupMenu1 = createListPopupMenu();
+    const auto add = [this](const QString &caption, void (TForm2::*handler)()) {
+        return addCommand(PopupMenu1, caption, handler);
     };
     PopupMenuAdd = add(u"追加(&w)..."_s, &TForm2::FileMenuAddClick);
     PopupMenuAddSearch = add(u"検索追加(&S)..."_s, &TForm2::FileMenuAddSearchClick);
@@ -101,16 +95,12 @@ void TForm2::setupPopupMenu()
     PopMenuEnv = add(u"環境(&E)..."_s, &TForm2::PopMenuEnvClick);
     PopupMenu1->addSeparator();
     PopupMenuInfo = add(u"情報(&I)"_s, &TForm2::ViewMenuInfoClick);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint point) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point)); });
 }
 
 void TForm2::setupList()
 {
     QHeaderView *header = ListView1->header();
-    // Columns keep the widths given here whatever the font's widest glyph (the header's
-    // default minimum); the size column is there but closed, and the user can pull it open.
-    header->setMinimumSectionSize(0);
+    // The size column is there but closed, and the user can pull it open.
     ListView1->setColumnWidths({128, 38, 44, 0});
     ListView1->setGridLines(false);
     new ClosedColumnGrip(header);
@@ -133,17 +123,11 @@ void TForm2::listChanged(ListChange change, const SongListView *source)
 
 void TForm2::FileMenuAddClick()
 {
-    const OpenFilesRequest request{u"wavﾌｧｲﾙの追加"_s, u"*.wav"_s, u"WAVE ｻｳﾝﾄﾞ(*.wav) (*.WAV *.wav)"_s};
-    const QStringList files = services().dialogs->openFiles(this, request);
+    const QStringList files = chooseWavFiles(u"wavﾌｧｲﾙの追加"_s);
     if (files.isEmpty())
         return;
     bringToFront();
-    SongList &list = songs();
-    list.beginUpdate();
-    for (const QString &file : files)
-        InsertSongItem(list, std::nullopt, file);
-    DeselectAllItems(list);
-    list.endUpdate();
+    appendSongs(files);
 }
 
 void TForm2::ViewMenuInfoClick()

@@ -1,5 +1,6 @@
 // What both list windows share: moves by drag and drop, desktop drops, delete,
 // select all and opening songs with the desktop.
+#include "ListInspection.h"
 #include "FakeServices.h"
 #include "Forms.h"
 #include "SongList.h"
@@ -16,20 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList captions(const SongList &list)
-{
-    QStringList names;
-    for (int row = 0; row < list.count(); ++row)
-        names << list.item(row).caption;
-    return names;
-}
-
-QList<int> selectedRows(const SongList &list)
-{
-    const std::vector<int> rows = list.selectedRows();
-    return QList<int>(rows.begin(), rows.end());
-}
 
 // The centre of a row in the list's client coordinates.
 QPoint rowPoint(const SongListView *view, int row)

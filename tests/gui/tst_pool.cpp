@@ -1,5 +1,6 @@
 // The pool window: its commands, its sorting from headers and menu, and the folder
 // search as the user starts it.
+#include "ListInspection.h"
 #include "AppError.h"
 #include "FakeServices.h"
 #include "SearchProgressDialog.h"
@@ -25,14 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList captions(const SongList &list)
-{
-    QStringList out;
-    for (int row = 0; row < list.count(); ++row)
-        out << list.item(row).caption;
-    return out;
-}
 
 QStringList menuTexts(const QList<QAction *> &actions)
 {
