@@ -3,6 +3,7 @@
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
 #include "Forms.h"
+#include "HelpViewer.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
@@ -12,7 +13,9 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;
-    const Services services{&dialogs, &shell};
+    HelpViewer help;
+    Services services{&dialogs, &shell};
+    services.help = &help;
 
     int result = 0;
     try {

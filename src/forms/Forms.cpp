@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "HelpContext.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -7,12 +8,31 @@
 #include "Unit5.h"
 #include "Unit7.h"
 
+#include <QApplication>
+
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
 TForm3 *Form3 = nullptr;
 TForm5 *Form5 = nullptr;
 TForm7 *Form7 = nullptr;
 TAboutDlg *AboutDlg = nullptr;
+
+namespace {
+
+// The about box has no topic of its own.
+void SetHelpContexts(const Services &services)
+{
+    SetHelpContext(Form1, 40);
+    SetHelpContext(Form2, TForm2::HelpContext);
+    SetHelpContext(Form3, TForm3::HelpContext);
+    SetHelpContext(Form5, 180);
+    SetHelpContext(Form7, TForm7::HelpContext);
+    // Owned by the main window, so it leaves the application with the windows.
+    if (services.help)
+        qApp->installEventFilter(new HelpKeyFilter(*services.help, Form1));
+}
+
+} // namespace
 
 void CreateForms(const Services &services)
 {
@@ -22,6 +42,7 @@ void CreateForms(const Services &services)
     Form5 = new TForm5(services);
     Form7 = new TForm7;
     AboutDlg = new TAboutDlg(services);
+    SetHelpContexts(services);
 }
 
 void DestroyForms()

@@ -1,4 +1,5 @@
 // The song list model: rows, the selection it shares with its view, bulk brackets, sorting.
+#include "ListInspection.h"
 #include "SongList.h"
 #include "Unit6.h"
 
@@ -18,14 +19,6 @@ SongItem song(const QString &name)
     return item;
 }
 
-QStringList captions(const SongList &list)
-{
-    QStringList names;
-    for (int row = 0; row < list.count(); ++row)
-        names << list.item(row).caption;
-    return names;
-}
-
 // A list of songs named "0", "1", ... with the given rows selected.
 void fill(SongList &list, int count, const QList<int> &selected = {})
 {
@@ -35,12 +28,6 @@ void fill(SongList &list, int count, const QList<int> &selected = {})
     list.insertBlock(0, std::move(items));
     for (const int row : selected)
         list.setSelected(row, true);
-}
-
-QList<int> selectedRows(const SongList &list)
-{
-    const std::vector<int> rows = list.selectedRows();
-    return QList<int>(rows.begin(), rows.end());
 }
 
 int byCaption(const SongItem &a, const SongItem &b)

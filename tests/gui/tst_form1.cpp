@@ -40,29 +40,24 @@ private Q_SLOTS:
 private:
     QString addSong(const QString &name, quint32 seconds, quint16 channels = 2);
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<WavFolder> m_folder;
+    std::unique_ptr<FormsFixture> m_forms;
 };
 
 void TestForm1::init()
 {
-    m_fakes = std::make_unique<FakeServices>();
-    m_folder = std::make_unique<WavFolder>();
-    CreateForms(m_fakes->services());
+    m_forms = std::make_unique<FormsFixture>();
 }
 
 void TestForm1::cleanup()
 {
-    DestroyForms();
-    m_fakes.reset();
-    m_folder.reset();
+    m_forms.reset();
 }
 
 QString TestForm1::addSong(const QString &name, quint32 seconds, quint16 channels)
 {
     WavSpec spec = CdSpec(seconds);
     spec.channels = channels;
-    return m_folder->writeWav(name + u".wav"_s, spec);
+    return m_forms->folder.writeWav(name + u".wav"_s, spec);
 }
 
 void TestForm1::startState()
@@ -125,11 +120,11 @@ void TestForm1::addRejectedFilesStillRefreshes()
 {
     InsertSongItem(Form1->songs(), std::nullopt, addSong(u"kept"_s, 10));
     Form1->songs().setSelected(0, true);
-    m_fakes->dialogs.openAnswers.push_back({addSong(u"mono"_s, 10, 1), m_folder->path() + u"/gone.wav"_s});
+    m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"mono"_s, 10, 1), m_forms->folder.path() + u"/gone.wav"_s});
     Form1->FileMenuAddClick();
 
-    QCOMPARE(m_fakes->dialogs.openRequests.size(), 1);
-    const OpenFilesRequest request = m_fakes->dialogs.openRequests.first();
+    QCOMPARE(m_forms->fakes.dialogs.openRequests.size(), 1);
+    const OpenFilesRequest request = m_forms->fakes.dialogs.openRequests.first();
     QCOMPARE(request.title, u"wavﾌｧｲﾙを追加"_s);
     QCOMPARE(request.fileName, u"*.wav"_s);
     QVERIFY(request.filter.startsWith(u"WAVE ｻｳﾝﾄﾞ(*.wav)"_s));
@@ -145,7 +140,7 @@ void TestForm1::addAppendsAndDeselects()
     Form1->FileMenuAddClick(); // cancelled: nothing changes, not even the status texts
     QCOMPARE(Form1->statusText(2), u"00:00 (Remain 74:00)"_s);
 
-    m_fakes->dialogs.openAnswers.push_back({m_folder->path() + u"/none.wav"_s});
+    m_forms->fakes.dialogs.openAnswers.push_back({m_forms->folder.path() + u"/none.wav"_s});
     Form1->FileMenuAddClick();
     QCOMPARE(Form1->statusText(1), u"0 Songs"_s);
     QCOMPARE(Form1->statusText(2), u"00:00 (Remains 74:00)"_s);
@@ -153,7 +148,7 @@ void TestForm1::addAppendsAndDeselects()
 
     InsertSongItem(Form1->songs(), std::nullopt, addSong(u"first"_s, 10));
     Form1->songs().setSelected(0, true);
-    m_fakes->dialogs.openAnswers.push_back({addSong(u"b"_s, 20), addSong(u"a"_s, 30)});
+    m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"b"_s, 20), addSong(u"a"_s, 30)});
     Form1->FileMenuAddClick();
     QCOMPARE(Form1->songs().item(1).caption, u"b"_s);
     QCOMPARE(Form1->songs().item(2).caption, u"a"_s);
@@ -193,7 +188,7 @@ void TestForm1::toggles()
 
 void TestForm1::overFullStatusIsRed()
 {
-    m_fakes->dialogs.openAnswers.push_back({addSong(u"long"_s, 4000), addSong(u"longer"_s, 441)});
+    m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"long"_s, 4000), addSong(u"longer"_s, 441)});
     Form1->FileMenuAddClick();
     QCOMPARE(Form1->statusText(2), u"74:01 (Remains -0:01)"_s);
     QVERIFY(Form1->statusWarning());
@@ -209,13 +204,13 @@ void TestForm1::overFullStatusIsRed()
 
 void TestForm1::saveWritesTheStatusTexts()
 {
-    m_fakes->dialogs.openAnswers.push_back({addSong(u"one"_s, 225)});
+    m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"one"_s, 225)});
     Form1->FileMenuAddClick();
-    const QString target = m_folder->path() + u"/Songloft.txt"_s;
-    m_fakes->dialogs.saveAnswers.push_back(target);
+    const QString target = m_forms->folder.path() + u"/Songloft.txt"_s;
+    m_forms->fakes.dialogs.saveAnswers.push_back(target);
     Form1->FileMenuSaveAsClick();
 
-    const SaveFileRequest request = m_fakes->dialogs.saveRequests.first();
+    const SaveFileRequest request = m_forms->fakes.dialogs.saveRequests.first();
     QCOMPARE(request.title, u"選曲の結果を保存"_s);
     QCOMPARE(request.fileName, u"Songloft"_s);
     QCOMPARE(request.defaultSuffix, u"txt"_s);
@@ -231,15 +226,15 @@ void TestForm1::saveCancelledWritesNothing()
 {
     InsertSongItem(Form1->songs(), std::nullopt, addSong(u"one"_s, 10));
     Form1->FileMenuSaveAsClick();
-    QCOMPARE(m_fakes->dialogs.saveRequests.size(), 1);
-    QVERIFY(!QFile::exists(m_folder->path() + u"/Songloft.txt"_s));
+    QCOMPARE(m_forms->fakes.dialogs.saveRequests.size(), 1);
+    QVERIFY(!QFile::exists(m_forms->folder.path() + u"/Songloft.txt"_s));
 }
 
 void TestForm1::saveFailureLeavesStateAndRaises()
 {
     InsertSongItem(Form1->songs(), std::nullopt, addSong(u"one"_s, 10));
     Form1->UpdateStatusBar();
-    m_fakes->dialogs.saveAnswers.push_back(m_folder->path() + u"/no/such/folder/list.txt"_s);
+    m_forms->fakes.dialogs.saveAnswers.push_back(m_forms->folder.path() + u"/no/such/folder/list.txt"_s);
     QVERIFY_THROWS_EXCEPTION(AppError, Form1->FileMenuSaveAsClick());
     QCOMPARE(Form1->songs().count(), 1);
     QCOMPARE(Form1->statusText(1), u"1 Songs"_s);

@@ -1,5 +1,6 @@
 // What both list windows share: moves by drag and drop, desktop drops, delete,
 // select all and opening songs with the desktop.
+#include "ListInspection.h"
 #include "FakeServices.h"
 #include "Forms.h"
 #include "SongList.h"
@@ -16,20 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList captions(const SongList &list)
-{
-    QStringList names;
-    for (int row = 0; row < list.count(); ++row)
-        names << list.item(row).caption;
-    return names;
-}
-
-QList<int> selectedRows(const SongList &list)
-{
-    const std::vector<int> rows = list.selectedRows();
-    return QList<int>(rows.begin(), rows.end());
-}
 
 // The centre of a row in the list's client coordinates.
 QPoint rowPoint(const SongListView *view, int row)
@@ -68,15 +55,12 @@ private:
     // Songs named n0, n1, ... in the given list.
     void fill(SongListWindow *window, const QString &prefix, int count);
 
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<WavFolder> m_folder;
+    std::unique_ptr<FormsFixture> m_forms;
 };
 
 void TestListWindows::init()
 {
-    m_fakes = std::make_unique<FakeServices>();
-    m_folder = std::make_unique<WavFolder>();
-    CreateForms(m_fakes->services());
+    m_forms = std::make_unique<FormsFixture>();
     Form1->show();
     Form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -84,15 +68,13 @@ void TestListWindows::init()
 
 void TestListWindows::cleanup()
 {
-    DestroyForms();
-    m_fakes.reset();
-    m_folder.reset();
+    m_forms.reset();
 }
 
 void TestListWindows::fill(SongListWindow *window, const QString &prefix, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const QString path = m_folder->writeWav(u"%1%2.wav"_s.arg(prefix).arg(i), CdSpec(60 + i));
+        const QString path = m_forms->folder.writeWav(u"%1%2.wav"_s.arg(prefix).arg(i), CdSpec(60 + i));
         QVERIFY(InsertSongItem(window->songs(), std::nullopt, path));
     }
 }
@@ -184,7 +166,7 @@ void TestListWindows::desktopDropInsertsAndSelectsAccepted()
     for (const auto &[name, channels] : {std::pair{u"d0"_s, 2}, {u"m1"_s, 1}, {u"d2"_s, 2}, {u"m3"_s, 1}, {u"d4"_s, 2}}) {
         WavSpec spec = CdSpec(30);
         spec.channels = quint16(channels);
-        urls << QUrl::fromLocalFile(m_folder->writeWav(name + u".wav"_s, spec));
+        urls << QUrl::fromLocalFile(m_forms->folder.writeWav(name + u".wav"_s, spec));
     }
     QMimeData mime;
     mime.setUrls(urls);
@@ -244,12 +226,12 @@ void TestListWindows::doubleClickOpensSelectedInOrder()
     QList<QUrl> expected;
     for (const int row : {0, 2, 4, 5})
         expected << QUrl::fromLocalFile(Form1->songs().item(row).path());
-    QCOMPARE(m_fakes->shell.opened, expected);
+    QCOMPARE(m_forms->fakes.shell.opened, expected);
 
-    m_fakes->shell.opened.clear();
+    m_forms->fakes.shell.opened.clear();
     Form1->songs().deselectAll();
     Form1->ListView1DblClick();
-    QVERIFY(m_fakes->shell.opened.isEmpty());
+    QVERIFY(m_forms->fakes.shell.opened.isEmpty());
 }
 
 void TestListWindows::disabledCommandDoesNothing()

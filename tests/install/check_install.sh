@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install check: $*" >&2; exit 1; }
 [ -x "$prefix/bin/songloft" ] || fail "bin/songloft missing"
+[ -f "$prefix/bin/songloft.HLP" ] || fail "the help file is not beside the program"
 entry=$prefix/share/applications/songloft.desktop
 [ -f "$entry" ] || fail "desktop entry missing"
 desktop-file-validate "$entry" || fail "desktop entry invalid"

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 class FakeFileDialogs final : public FileDialogs
 {
@@ -56,9 +57,12 @@ class FakeDesktopShell final : public DesktopShell
 public:
     QList<QUrl> opened;
     bool answer = true;
+    std::function<void()> whileOpening; // runs while a request is being made
     bool open(const QUrl &url) override
     {
         opened << url;
+        if (whileOpening)
+            whileOpening();
         return answer;
     }
 };
@@ -69,4 +73,21 @@ struct FakeServices
     FakeFileDialogs dialogs;
     FakeDesktopShell shell;
     Services services() { return Services{&dialogs, &shell, nullptr, nullptr}; }
+};
+
+#include "Forms.h"
+#include "WavFixture.h"
+
+// The six windows created over fake services, with a folder for song files;
+// everything goes again when the fixture does.
+class FormsFixture
+{
+public:
+    FormsFixture() { CreateForms(fakes.services()); }
+    ~FormsFixture() { DestroyForms(); }
+    FormsFixture(const FormsFixture &) = delete;
+    FormsFixture &operator=(const FormsFixture &) = delete;
+
+    FakeServices fakes;
+    WavFolder folder;
 };
