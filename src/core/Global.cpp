@@ -3,11 +3,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <charconv>
 
 #include <fcntl.h>
 #include <unistd.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -85,6 +84,12 @@ std::optional<quint32> SongSeconds(const WavHeader &header)
 
 QString TimeText(quint64 seconds)
 {
-    const quint64 rest = seconds % 60;
-    return QString::number(seconds / 60) + (rest < 10 ? u":0"_s : u":"_s) + QString::number(rest);
+    // Formatted in place: every probe and every refresh makes one of these per song.
+    char text[24];
+    char *end = std::to_chars(text, text + 20, seconds / 60).ptr;
+    const auto rest = unsigned(seconds % 60);
+    *end++ = ':';
+    *end++ = char('0' + rest / 10);
+    *end++ = char('0' + rest % 10);
+    return QString::fromLatin1(text, end - text);
 }

@@ -29,9 +29,9 @@ QLocale numberLocale()
 
 QString SongName(const QString &path)
 {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
+    return (dot < 0 ? name : name.left(dot)).toString();
 }
 
 QString SongSizeText(quint64 bytes)
