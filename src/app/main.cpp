@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "AudioDevice_qtmultimedia.h"
 #include "DesktopShell.h"
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
@@ -12,7 +13,8 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;
-    const Services services{&dialogs, &shell};
+    QtAudioDevice audio;
+    const Services services{&dialogs, &shell, &audio};
 
     int result = 0;
     try {
