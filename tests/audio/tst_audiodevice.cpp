@@ -2,83 +2,17 @@
 
 #include "AppError.h"
 #include "AudioDevice_qtmultimedia.h"
+#include "AudioMonitor.h"
 #include "ToneWav.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 using Notice = AudioDevice::Notice;
-
-// Records the null sink's monitor: what actually came out of the output.
-class MonitorRecording
-{
-public:
-    MonitorRecording()
-    {
-        m_parec.start(u"parec"_s, {u"-d"_s, u"@DEFAULT_MONITOR@"_s, u"--format=s16le"_s,
-                                   u"--rate=44100"_s, u"--channels=1"_s, u"--latency-msec=20"_s});
-        if (!m_parec.waitForStarted())
-            qFatal("parec does not start");
-    }
-    // The 16-bit mono samples recorded so far.
-    QList<qint16> stop()
-    {
-        m_parec.terminate();
-        m_parec.waitForFinished();
-        const QByteArray bytes = m_parec.readAllStandardOutput();
-        QList<qint16> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.constData(), size_t(samples.size()) * 2);
-        return samples;
-    }
-
-private:
-    QProcess m_parec;
-};
-
-bool IsLoud(qint16 sample)
-{
-    return std::abs(sample) > 3276; // a tenth of full scale
-}
-
-// The stretch from the first to the last loud sample: how long the sound lasted, how
-// often it crossed zero, and the longest quiet run inside it (a dropout).
-struct Heard
-{
-    double seconds = 0;
-    double crossingsPerSecond = 0;
-    double longestQuietMs = 0;
-};
-
-Heard Measure(const QList<qint16> &samples)
-{
-    const auto first = std::find_if(samples.begin(), samples.end(), IsLoud);
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), IsLoud).base();
-    Heard heard;
-    if (first >= last)
-        return heard;
-    qint64 crossings = 0;
-    qint64 quiet = 0;
-    qint64 longestQuiet = 0;
-    for (auto it = first + 1; it != last; ++it) {
-        crossings += (*(it - 1) < 0) != (*it < 0);
-        quiet = IsLoud(*it) ? 0 : quiet + 1;
-        longestQuiet = std::max(longestQuiet, quiet);
-    }
-    heard.seconds = double(last - first) / 44100;
-    heard.crossingsPerSecond = double(crossings) / heard.seconds;
-    heard.longestQuietMs = double(longestQuiet) * 1000 / 44100;
-    return heard;
-}
-
-} // namespace
 
 class TestAudioDevice : public QObject
 {

@@ -2,9 +2,9 @@
 
 #include "AppError.h"
 #include "Application.h"
-#include "ErrorDisplay.h"
 #include "FakeAudioDevice.h"
 #include "Forms.h"
+#include "RecordedErrors.h"
 #include "SongList.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -23,13 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordedErrors final : public ErrorDisplay
-{
-public:
-    void showError(const QString &message) override { messages << message; }
-    QStringList messages;
-};
 
 QString SongPath(const QString &name)
 {
