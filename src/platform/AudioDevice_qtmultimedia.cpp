@@ -20,7 +20,7 @@ namespace {
 
 constexpr quint16 FormatExtensible = 0xFFFE;
 constexpr qint64 SubFormatOffset = 44; // in an extensible fmt chunk of 40 bytes or more
-constexpr int BufferMs = 250;          // rides out short stalls of the UI thread
+constexpr int BufferMs = 500;          // rides out stalls of the UI thread on a busy machine
 constexpr auto DrainPoll = 20ms;
 constexpr qint64 DrainGraceMs = 500; // a sink that never reports empty is taken as drained
 
