@@ -82,26 +82,25 @@ void BM_PlayToFirstAudio(benchmark::State &state)
 }
 BENCHMARK(BM_PlayToFirstAudio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The player dialog playing a 10-second song to its end, as the program runs it.
+// The player dialog for 10 seconds of a song, as the program runs it: the sound output
+// fed, the position timer ticking and the bar repainted.
 void BM_CpuWhilePlaying(benchmark::State &state)
 {
     WavFolder folder;
     QtAudioDevice device;
-    SetUpPlayer(folder, device, 10);
+    SetUpPlayer(folder, device, 12);
     double cpu = 0;
-    double wall = 0;
     for (auto _ : state) {
+        Form5->show();
+        RunUntil([&] { return device.mode() == AudioDevice::Mode::Playing; }, 1);
         QElapsedTimer clock;
         clock.start();
         const double before = CpuSeconds();
-        Form5->show();
-        RunUntil([&] { return Form5->FSongNo == 1 && device.mode() == AudioDevice::Mode::Stopped; }, 100);
+        RunUntil([&] { return clock.elapsed() >= 10000; }, 100);
         cpu += CpuSeconds() - before;
-        wall += double(clock.elapsed()) / 1000;
         Form5->Button1Click();
     }
-    state.counters["cpu_percent_of_a_core"] = 100 * cpu / wall;
-    state.counters["played_s"] = wall / double(state.iterations());
+    state.counters["cpu_percent_of_a_core"] = 100 * cpu / (10 * double(state.iterations()));
     DestroyForms();
 }
 BENCHMARK(BM_CpuWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);

@@ -73,7 +73,8 @@ qint64 QtAudioDevice::openSong(const QString &path)
 {
     const QAudioDevice output = OutputDevice();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Unbuffered: the output asks for a few kilobytes at a time, read straight into place.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw AppError(u"%1 を開けません: %2"_s.arg(path, file->errorString()));
     const std::optional<WavHeader> header = ReadWavHeader(path);
     if (!header)

@@ -46,7 +46,8 @@ qint64 WavStream::readData(char *data, qint64 maxSize)
 qint64 WavStream::readFrames(qint64 frames)
 {
     const int frameBytes = m_format.fileBytesPerFrame();
-    if (!m_file.seek(m_dataOffset + m_next * frameBytes))
+    const qint64 at = m_dataOffset + m_next * frameBytes;
+    if (m_file.pos() != at && !m_file.seek(at))
         return 0;
     m_scratch.resize(frames * frameBytes);
     return std::max<qint64>(m_file.read(m_scratch.data(), m_scratch.size()), 0) / frameBytes;
