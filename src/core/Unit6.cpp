@@ -63,6 +63,19 @@ std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, 
     return list.insert(successor.value_or(list.count()), std::move(*song));
 }
 
+void MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor)
+{
+    // The copies go in as one block before the successor, so the source's selection
+    // is walked undisturbed and its rows are deleted afterwards.
+    std::vector<SongItem> copies;
+    for (const int row : source.selectedRows()) {
+        if (auto song = ProbeSongItem(source.item(row).path()))
+            copies.push_back(std::move(*song));
+    }
+    target.insertBlock(successor.value_or(target.count()), std::move(copies));
+    DeleteSelectedItems(source);
+}
+
 void DeselectAllItems(SongList &list)
 {
     list.deselectAll();

@@ -27,6 +27,11 @@ std::optional<SongItem> ProbeSongItem(const QString &path);
 // `successor` (appends when none). Returns the new item's row.
 std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, const QString &path);
 
+// Moves the selected songs of `source` before row `successor` of `target` (to its end
+// when none), in source order. Every song is probed again: one whose file no longer
+// passes leaves the source and never reaches the target. `source` may be `target`.
+void MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor);
+
 void DeselectAllItems(SongList &list);
 void DeleteSelectedItems(SongList &list);
 

@@ -1,31 +1,10 @@
 #pragma once
-// How the dialogs look and where they appear: the fonts they were laid out with
-// (and what stands in for them off Windows), and centring on the screen.
+// Where the dialogs appear and where their labels sit.
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QStringList>
 #include <QWidget>
-
-// The dialogs' text font: a proportional Japanese gothic, 12 pixels.
-inline QFont FormFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(12);
-    return font;
-}
-
-// The small Latin font of value labels, 11 pixels.
-inline QFont SmallFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
-}
 
 // Centres a top-level window on its screen, not over whichever window opened it.
 inline void CentreOnScreen(QWidget *window)

@@ -61,6 +61,8 @@ SongListView::SongListView(QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new GridDelegate(this));
     header()->setStretchLastSection(false);
+    // Columns keep the widths they are given, whatever the font's widest glyph.
+    header()->setMinimumSectionSize(0);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
 

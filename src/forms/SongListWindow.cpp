@@ -1,6 +1,7 @@
 #include "SongListWindow.h"
 
 #include "DesktopShell.h"
+#include "FileDialogs.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit6.h"
@@ -8,6 +9,8 @@
 #include <QDropEvent>
 #include <QScopeGuard>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 SongListWindow::SongListWindow(const Services &services, const QString &listName, QWidget *parent)
     : QMainWindow(parent)
@@ -36,23 +39,37 @@ void SongListWindow::bringToFront()
     activateWindow();
 }
 
+QMenu *SongListWindow::createListPopupMenu()
+{
+    auto *menu = new QMenu(this);
+    connect(ListView1, &QWidget::customContextMenuRequested, menu,
+            [this, menu](QPoint point) { menu->popup(ListView1->viewport()->mapToGlobal(point)); });
+    return menu;
+}
+
+QStringList SongListWindow::chooseWavFiles(const QString &title)
+{
+    // The pattern names both cases: this file system tells them apart.
+    const OpenFilesRequest request{title, u"*.wav"_s, u"WAVE ｻｳﾝﾄﾞ(*.wav) (*.WAV *.wav)"_s};
+    return m_services.dialogs->openFiles(this, request);
+}
+
+void SongListWindow::appendSongs(const QStringList &files)
+{
+    SongList &list = songs();
+    list.beginUpdate();
+    for (const QString &file : files)
+        InsertSongItem(list, std::nullopt, file);
+    DeselectAllItems(list);
+    list.endUpdate();
+}
+
 void SongListWindow::ListView1DragDrop(SongListView *source, QPoint point)
 {
     SongList &target = songs();
     SongList &from = *source->songs();
     target.beginUpdate();
-    {
-        // Every selected source song is probed again; the copies go in as one block
-        // before the row under the drop point, in source order.
-        const int successor = ListView1->itemAt(point).value_or(target.count());
-        std::vector<SongItem> copies;
-        for (const int row : from.selectedRows()) {
-            if (auto song = ProbeSongItem(from.item(row).path()))
-                copies.push_back(std::move(*song));
-        }
-        target.insertBlock(successor, std::move(copies));
-        DeleteSelectedItems(from);
-    }
+    MoveSelectedItems(from, target, ListView1->itemAt(point));
     target.endUpdate();
     listChanged(ListChange::DragDrop, source);
     bringToFront();

@@ -4,7 +4,9 @@
 
 #include "Services.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 
 class QAction;
 class SongList;
@@ -48,6 +50,22 @@ protected:
 
     const Services &services() const { return m_services; }
     void bringToFront();
+
+    // A menu command bound to a handler of the window.
+    template<typename Window>
+    QAction *addCommand(QMenu *menu, const QString &caption, void (Window::*handler)(), const QKeySequence &key = {})
+    {
+        QAction *action = menu->addAction(caption);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, static_cast<Window *>(this), handler);
+        return action;
+    }
+    // The list's popup menu, shown where the user asked for it.
+    QMenu *createListPopupMenu();
+    // The WAV files the user picks in the add dialog titled `title`; empty when cancelled.
+    QStringList chooseWavFiles(const QString &title);
+    // Appends the files that pass the probe inside one bulk change and leaves none selected.
+    void appendSongs(const QStringList &files);
 
 private:
     Services m_services;

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "FileDialogs.h"
+#include "Fonts.h"
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "SelectionExport.h"
@@ -28,20 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont windowFont()
-{
-    QFont font(u"ＭＳ Ｐゴシック"_s);
-    font.setPixelSize(12);
-    return font;
-}
-
-QFont statusFont()
-{
-    QFont font(u"MS Sans Serif"_s);
-    font.setPixelSize(11);
-    return font;
-}
-
 // Menu hints stay with their commands but are never shown (a status tip would
 // overwrite the status bar).
 void setHint(QAction *action, const QString &hint)
@@ -55,7 +42,7 @@ TForm1::TForm1(const Services &services, QWidget *parent)
     : SongListWindow(services, u"selection"_s, parent)
 {
     setWindowTitle(u"Songloft T9/K"_s);
-    setFont(windowFont());
+    setFont(WindowFont());
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
     setupPopupMenu();
@@ -67,12 +54,8 @@ TForm1::TForm1(const Services &services, QWidget *parent)
 
 void TForm1::setupMenus()
 {
-    auto add = [this](QMenu *menu, const QString &caption, auto handler, QKeySequence key = {}) {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+    const auto add = [this](QMenu *menu, const QString &caption, void (TForm1::*handler)(),
+                            const QKeySequence &key = {}) { return addCommand(menu, caption, handler, key); };
 
     QMenu *file = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
     MainMenuAdd = add(file, u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
@@ -121,11 +104,9 @@ void TForm1::setupMenus()
 
 void TForm1::setupPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    auto add = [this](const QString &caption, auto handler) {
-        QAction *action = PopupMenu1->addAction(caption);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+    PopupMenu1 = createListPopupMenu();
+    const auto add = [this](const QString &caption, void (TForm1::*handler)()) {
+        return addCommand(PopupMenu1, caption, handler);
     };
     PopupMenuAdd = add(u"追加(&W)..."_s, &TForm1::FileMenuAddClick);
     PopupMenuAddSearch = PopupMenu1->addAction(u"検索追加(&S)..."_s);
@@ -136,15 +117,15 @@ void TForm1::setupPopupMenu()
     PopMenuEnv = add(u"環境(&E)..."_s, &TForm1::OptionMenuEnvClick);
     PopupMenu1->addSeparator();
     PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint point) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(point)); });
 }
 
 void TForm1::setupStatusBar()
 {
     QStatusBar *bar = statusBar();
-    bar->setFont(statusFont());
+    bar->setFont(SmallFont());
     bar->setFixedHeight(19);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
     bar->setSizeGripEnabled(true);
     const QString initial[] = {u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s, u"0.00KB"_s};
     const int widths[] = {65, 64, 194, 64};
@@ -153,6 +134,8 @@ void TForm1::setupStatusBar()
         panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(1, 0, 1, 0);
+        panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         bar->addWidget(panel);
         m_panels[i] = panel;
     }
@@ -253,16 +236,10 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FileMenuAddClick()
 {
-    const OpenFilesRequest request{u"wavﾌｧｲﾙを追加"_s, u"*.wav"_s, u"WAVE ｻｳﾝﾄﾞ(*.wav) (*.WAV *.wav)"_s};
-    const QStringList files = services().dialogs->openFiles(this, request);
+    const QStringList files = chooseWavFiles(u"wavﾌｧｲﾙを追加"_s);
     if (files.isEmpty())
         return;
-    SongList &list = songs();
-    list.beginUpdate();
-    for (const QString &file : files)
-        InsertSongItem(list, std::nullopt, file);
-    DeselectAllItems(list);
-    list.endUpdate();
+    appendSongs(files);
     UpdateStatusBar();
 }
 

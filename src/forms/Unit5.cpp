@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "AudioDevice_qtmultimedia.h"
+#include "Fonts.h"
 #include "FormLook.h"
 #include "Forms.h"
 #include "SongList.h"
@@ -46,7 +47,7 @@ TForm5::TForm5(const Services &services, QWidget *parent)
     , m_gapWait([](int ms) { QThread::msleep(ulong(ms)); })
 {
     setWindowTitle(u"Songloft T9/K"_s);
-    setFont(FormFont());
+    setFont(WindowFont());
     setFixedSize(278, 105);
     setupPanel();
     setupGlyphButtons();

@@ -1,0 +1,53 @@
+#pragma once
+// The search of a folder tree for WAV files, appending every accepted song to a list.
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class SongList;
+
+// Whether a file name carries the WAV extension: the part from the last dot on,
+// upper-cased in the user's locale, is ".WAV".
+bool IsWavFileName(QStringView name);
+
+struct FolderSearchProgress
+{
+    qint64 folders = 0; // folders entered so far
+    qint64 songs = 0;   // songs appended so far
+};
+
+class FolderSearch final
+{
+public:
+    // Asked after every folder entry; false ends the search where it stands.
+    using Progress = std::function<bool(const FolderSearchProgress &)>;
+
+    FolderSearch(SongList &list, Progress progress = {});
+
+    // Searches `folder` depth first in the file system's own listing order, hidden
+    // entries included, following links to folders but entering each folder once.
+    // The found songs are appended and stay; false when the progress call ended it.
+    bool run(const QString &folder);
+
+    const FolderSearchProgress &progress() const { return m_counts; }
+
+private:
+    class Walk;
+    using FolderId = std::pair<quint64, quint64>; // device, inode
+
+    bool firstVisit(const QString &folder);
+    void probe(const QString &path);
+
+    SongList &m_list;
+    Progress m_progress;
+    FolderSearchProgress m_counts;
+    QSet<FolderId> m_visited;
+};
+
+// The folder to search for a path a folder dialog gave: none for no path, otherwise
+// the path with one trailing "/" removed. The root "/" stays itself.
+std::optional<QString> ChosenSearchFolder(const QString &path);

@@ -1,0 +1,10 @@
+#pragma once
+// The two fonts the windows use, with the installed Japanese font standing in where
+// the classic Japanese UI fonts are missing.
+
+#include <QFont>
+
+// "ＭＳ Ｐゴシック", 12 pixels: window and list text.
+QFont WindowFont();
+// "MS Sans Serif", 11 pixels: status panels and figure labels.
+QFont SmallFont();

@@ -1,0 +1,256 @@
+// What both list windows share: moves by drag and drop, desktop drops, delete,
+// select all and opening songs with the desktop.
+#include "ListInspection.h"
+#include "FakeServices.h"
+#include "Forms.h"
+#include "SongList.h"
+#include "SongListView.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit6.h"
+#include "WavFixture.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The centre of a row in the list's client coordinates.
+QPoint rowPoint(const SongListView *view, int row)
+{
+    return view->visualRect(view->model()->index(row, 0)).center();
+}
+
+QPoint belowLastRow(const SongListView *view)
+{
+    return QPoint(5, view->viewport()->height() - 2);
+}
+
+} // namespace
+
+class TestListWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void poolSongsDraggedOntoSecondRow();
+    void moveWithinList_data();
+    void moveWithinList();
+    void vanishedSongLeavesSourceOnly();
+    void moveWithNothingSelected();
+    void statusRefreshDependsOnSource();
+    void desktopDropInsertsAndSelectsAccepted();
+    void desktopDropIgnoresRemoteUrls();
+    void selectAllAndDelete();
+    void doubleClickOpensSelectedInOrder();
+    void disabledCommandDoesNothing();
+
+private:
+    // Songs named n0, n1, ... in the given list.
+    void fill(SongListWindow *window, const QString &prefix, int count);
+
+    std::unique_ptr<FormsFixture> m_forms;
+};
+
+void TestListWindows::init()
+{
+    m_forms = std::make_unique<FormsFixture>();
+    Form1->show();
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void TestListWindows::cleanup()
+{
+    m_forms.reset();
+}
+
+void TestListWindows::fill(SongListWindow *window, const QString &prefix, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString path = m_forms->folder.writeWav(u"%1%2.wav"_s.arg(prefix).arg(i), CdSpec(60 + i));
+        QVERIFY(InsertSongItem(window->songs(), std::nullopt, path));
+    }
+}
+
+void TestListWindows::poolSongsDraggedOntoSecondRow()
+{
+    fill(Form1, u"s"_s, 3);
+    fill(Form2, u"p"_s, 5);
+    for (const int row : {1, 3, 4})
+        Form2->songs().setSelected(row, true);
+
+    Form1->ListView1DragDrop(Form2->ListView1, rowPoint(Form1->ListView1, 1));
+
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"p1"_s, u"p3"_s, u"p4"_s, u"s1"_s, u"s2"_s}));
+    QCOMPARE(captions(Form2->songs()), (QStringList{u"p0"_s, u"p2"_s}));
+    QCOMPARE(Form1->songs().selectedCount(), 0);
+    QCOMPARE(Form2->songs().selectedCount(), 0);
+    QCOMPARE(Form1->statusText(1), u"6 Songs"_s);
+}
+
+void TestListWindows::moveWithinList_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("dropRow"); // -1: below the last row
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("onto one of themselves") << QList<int>{1, 2} << 2
+                                            << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s};
+    QTest::newRow("below the last row") << QList<int>{0, 2} << -1
+                                        << QStringList{u"s1"_s, u"s3"_s, u"s4"_s, u"s0"_s, u"s2"_s};
+    QTest::newRow("up before the first") << QList<int>{3, 4} << 0
+                                         << QStringList{u"s3"_s, u"s4"_s, u"s0"_s, u"s1"_s, u"s2"_s};
+}
+
+void TestListWindows::moveWithinList()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, dropRow);
+    fill(Form1, u"s"_s, 5);
+    for (const int row : selected)
+        Form1->songs().setSelected(row, true);
+    const QPoint point = dropRow < 0 ? belowLastRow(Form1->ListView1) : rowPoint(Form1->ListView1, dropRow);
+    Form1->ListView1DragDrop(Form1->ListView1, point);
+    QTEST(captions(Form1->songs()), "order");
+    QCOMPARE(Form1->songs().selectedCount(), 0);
+}
+
+void TestListWindows::vanishedSongLeavesSourceOnly()
+{
+    fill(Form2, u"p"_s, 3);
+    Form2->songs().setSelected(0, true);
+    Form2->songs().setSelected(1, true);
+    QVERIFY(QFile::remove(Form2->songs().item(0).path()));
+    Form1->ListView1DragDrop(Form2->ListView1, belowLastRow(Form1->ListView1));
+    QCOMPARE(captions(Form1->songs()), QStringList{u"p1"_s});
+    QCOMPARE(captions(Form2->songs()), QStringList{u"p2"_s});
+}
+
+void TestListWindows::moveWithNothingSelected()
+{
+    fill(Form1, u"s"_s, 2);
+    fill(Form2, u"p"_s, 2);
+    Form1->ListView1DragDrop(Form2->ListView1, rowPoint(Form1->ListView1, 0));
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"s1"_s}));
+    QCOMPARE(captions(Form2->songs()), (QStringList{u"p0"_s, u"p1"_s}));
+    QCOMPARE(Form1->statusText(1), u"2 Songs"_s); // the refresh still happens
+}
+
+void TestListWindows::statusRefreshDependsOnSource()
+{
+    fill(Form2, u"p"_s, 3);
+    Form2->songs().setSelected(0, true);
+    Form2->ListView1DragDrop(Form2->ListView1, belowLastRow(Form2->ListView1));
+    QCOMPARE(Form1->statusText(1), u"0 Songs"_s); // still the initial text: a pool move refreshes nothing
+    QCOMPARE(Form1->statusText(2), u"00:00 (Remain 74:00)"_s);
+
+    fill(Form1, u"s"_s, 2);
+    Form1->songs().setSelected(1, true);
+    Form2->ListView1DragDrop(Form1->ListView1, belowLastRow(Form2->ListView1));
+    QCOMPARE(Form1->statusText(1), u"1 Songs"_s);
+    QCOMPARE(Form1->statusText(2), u"1:00 (Remains 73:00)"_s);
+    QCOMPARE(Form2->songs().count(), 4);
+}
+
+void TestListWindows::desktopDropInsertsAndSelectsAccepted()
+{
+    fill(Form1, u"s"_s, 3);
+    Form1->songs().setSelected(0, true);
+    QList<QUrl> urls;
+    for (const auto &[name, channels] : {std::pair{u"d0"_s, 2}, {u"m1"_s, 1}, {u"d2"_s, 2}, {u"m3"_s, 1}, {u"d4"_s, 2}}) {
+        WavSpec spec = CdSpec(30);
+        spec.channels = quint16(channels);
+        urls << QUrl::fromLocalFile(m_forms->folder.writeWav(name + u".wav"_s, spec));
+    }
+    QMimeData mime;
+    mime.setUrls(urls);
+    SongListView *view = Form1->ListView1;
+    const QPoint point = rowPoint(view, 1);
+    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QVERIFY(move.isAccepted());
+    // The drop's own position is not used: the last pointer position over the list is.
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"d0"_s, u"d2"_s, u"d4"_s, u"s1"_s, u"s2"_s}));
+    QCOMPARE(selectedRows(Form1->songs()), (QList<int>{1, 2, 3}));
+    QCOMPARE(Form1->statusText(1), u"6 Songs"_s);
+    QVERIFY(!Form1->Dropping);
+}
+
+void TestListWindows::desktopDropIgnoresRemoteUrls()
+{
+    QMimeData mime;
+    mime.setUrls({QUrl(u"https://example.org/a.wav"_s)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1->ListView1->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+void TestListWindows::selectAllAndDelete()
+{
+    fill(Form2, u"p"_s, 4);
+    Form2->EditMenuSelectAllClick();
+    QCOMPARE(Form2->songs().selectedCount(), 4);
+    Form2->songs().setSelected(2, false);
+    Form2->EditMenuDeleteClick();
+    QCOMPARE(captions(Form2->songs()), QStringList{u"p2"_s});
+    QCOMPARE(Form1->statusText(1), u"0 Songs"_s); // deleting in the pool refreshes nothing
+
+    fill(Form1, u"s"_s, 2);
+    Form1->songs().setSelected(0, true);
+    Form1->EditMenuDeleteClick();
+    QCOMPARE(Form1->statusText(1), u"1 Songs"_s);
+
+    Form2->songs().clear();
+    Form2->EditMenuSelectAllClick(); // an empty list: nothing happens
+    QCOMPARE(Form2->songs().selectedCount(), 0);
+}
+
+void TestListWindows::doubleClickOpensSelectedInOrder()
+{
+    fill(Form1, u"s"_s, 6);
+    for (const int row : {4, 0, 2, 5})
+        Form1->songs().setSelected(row, true);
+    Form1->ListView1DblClick();
+    QList<QUrl> expected;
+    for (const int row : {0, 2, 4, 5})
+        expected << QUrl::fromLocalFile(Form1->songs().item(row).path());
+    QCOMPARE(m_forms->fakes.shell.opened, expected);
+
+    m_forms->fakes.shell.opened.clear();
+    Form1->songs().deselectAll();
+    Form1->ListView1DblClick();
+    QVERIFY(m_forms->fakes.shell.opened.isEmpty());
+}
+
+void TestListWindows::disabledCommandDoesNothing()
+{
+    fill(Form1, u"s"_s, 3);
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->ListView1->setFocus();
+    Form1->ApplicationIdle(); // nothing selected: delete disabled
+    QVERIFY(!Form1->EditMenuDelete->isEnabled());
+    // Select and press Del before the idle handler has caught up: still disabled.
+    Form1->songs().setSelected(1, true);
+    QTest::keyClick(Form1->ListView1, Qt::Key_Delete);
+    QCOMPARE(Form1->songs().count(), 3);
+    Form1->ApplicationIdle();
+    QVERIFY(Form1->EditMenuDelete->isEnabled());
+    QTest::keyClick(Form1->ListView1, Qt::Key_Delete);
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"s2"_s}));
+}
+
+QTEST_MAIN(TestListWindows)
+#include "tst_listwindows.moc"
