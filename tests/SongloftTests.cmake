@@ -4,7 +4,7 @@ set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 file(GLOB _support_sources CONFIGURE_DEPENDS ${SONGLOFT_TEST_SUPPORT}/*.cpp ${SONGLOFT_TEST_SUPPORT}/*.h)
 add_library(songloft_test_support STATIC ${_support_sources})
 target_include_directories(songloft_test_support PUBLIC ${SONGLOFT_TEST_SUPPORT})
-target_link_libraries(songloft_test_support PUBLIC songloft_core Qt6::Test)
+target_link_libraries(songloft_test_support PUBLIC songloft_core songloft_platform Qt6::Test)
 
 # Sound output and an X server are started by CTest fixtures, never taken from the
 # developer's session: the fixtures point the tests at their own sockets.

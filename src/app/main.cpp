@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "AudioDevice_qtmultimedia.h"
 #include "DesktopShell.h"
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
@@ -13,9 +14,9 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;
+    QtAudioDevice audio;
     HelpViewer help;
-    Services services{&dialogs, &shell};
-    services.help = &help;
+    const Services services{&dialogs, &shell, &audio, &help};
 
     int result = 0;
     try {

@@ -152,9 +152,12 @@ void TForm1::watchActivation()
     // Activation that comes from another of the program's own windows (or the first
     // show) counts; coming back from another program does not.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-        const bool fromOwnWindow = !m_lastFocus.isNull();
+        // A menu closing hands the focus back without the window being activated anew.
+        if (now && now->type() == Qt::Popup)
+            return;
+        const QWindow *before = m_lastFocus;
         m_lastFocus = now;
-        if (now && now == windowHandle() && fromOwnWindow)
+        if (now && now == windowHandle() && before && before != now)
             FormActivate();
     });
 }

@@ -1,0 +1,150 @@
+// The player on real sound output (run with PULSE_SERVER pointing at a sound server):
+// the delay from play to the first sound, the CPU time while a song plays, and how late
+// the skip jump comes after the begin point.
+#include "AudioDevice_qtmultimedia.h"
+#include "Forms.h"
+#include "SongList.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit5.h"
+#include "WavFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString CdSong(WavFolder &folder, const QString &name, quint32 seconds)
+{
+    WavSpec spec = CdSpec(seconds);
+    spec.actualData = spec.dataSize;
+    return folder.writeWav(name, spec);
+}
+
+// Runs the event loop until `done()` holds, looking every `pollMs`.
+template<typename Done>
+void RunUntil(Done done, int pollMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(pollMs);
+    if (!done())
+        loop.exec();
+}
+
+// The player with one song of `seconds`, no gap between songs.
+void SetUpPlayer(WavFolder &folder, AudioDevice &device, quint32 seconds)
+{
+    CreateForms(Services{nullptr, nullptr, &device, nullptr});
+    Form3->ChkBoxSpace->setChecked(false);
+    SongItem item;
+    item.caption = u"song"_s;
+    item.subItems[SongItem::PathSubItem] = CdSong(folder, u"song.wav"_s, seconds);
+    Form1->songs().append(item);
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// From play() to the first audio the sink has consumed.
+void BM_PlayToFirstAudio(benchmark::State &state)
+{
+    WavFolder folder;
+    const QString song = CdSong(folder, u"first.wav"_s, 2);
+    QtAudioDevice device;
+    for (auto _ : state) {
+        device.open(song);
+        QElapsedTimer clock;
+        clock.start();
+        device.play();
+        RunUntil([&] { return device.position() > 0 || clock.elapsed() > 5000; }, 2);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        device.close();
+    }
+}
+BENCHMARK(BM_PlayToFirstAudio)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The player dialog for 10 seconds of a song, as the program runs it: the sound output
+// fed, the position timer ticking and the bar repainted.
+void BM_CpuWhilePlaying(benchmark::State &state)
+{
+    WavFolder folder;
+    QtAudioDevice device;
+    SetUpPlayer(folder, device, 12);
+    double cpu = 0;
+    for (auto _ : state) {
+        Form5->show();
+        RunUntil([&] { return device.mode() == AudioDevice::Mode::Playing; }, 1);
+        QElapsedTimer clock;
+        clock.start();
+        const double before = CpuSeconds();
+        RunUntil([&] { return clock.elapsed() >= 10000; }, 100);
+        cpu += CpuSeconds() - before;
+        Form5->Button1Click();
+    }
+    state.counters["cpu_percent_of_a_core"] = 100 * cpu / (10 * double(state.iterations()));
+    DestroyForms();
+}
+BENCHMARK(BM_CpuWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);
+
+// How far past the begin point the song was when the skip jump came.
+void BM_SkipJumpLateness(benchmark::State &state)
+{
+    WavFolder folder;
+    QtAudioDevice device;
+    SetUpPlayer(folder, device, 3);
+    Form3->TrackBarBegin->setValue(1);
+    Form3->TrackBarEnd->setValue(1);
+    Form1->PlayMenuShortSkipMode->setChecked(true);
+    double lateness = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        Form5->show();
+        RunUntil([&] { return device.mode() == AudioDevice::Mode::Playing; }, 1);
+        // The last position seen before the tick that jumped.
+        qint64 last = 0;
+        RunUntil([&] {
+            if (!Form5->FSkipPending)
+                return true;
+            last = device.position();
+            return false;
+        }, 1);
+        const double late = double(last - Form5->FSkipBegin);
+        lateness += late;
+        worst = std::max(worst, late);
+        Form5->Button1Click();
+    }
+    state.counters["late_ms_mean"] = lateness / double(state.iterations());
+    state.counters["late_ms_worst"] = worst;
+    DestroyForms();
+}
+BENCHMARK(BM_SkipJumpLateness)->Iterations(10)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "AudioDevice.h"
+
+#include "AppError.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+AudioDevice::AudioDevice(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AudioDevice::open(const QString &path)
+{
+    close();
+    m_length = openSong(path);
+    m_position = 0;
+    m_mode = Mode::Stopped;
+}
+
+void AudioDevice::close()
+{
+    if (m_mode == Mode::NotReady)
+        return;
+    cutShort();
+    closeSong();
+    m_mode = Mode::NotReady;
+}
+
+void AudioDevice::play()
+{
+    requireOpen();
+    if (m_playOutstanding)
+        endPlay(Notice::Superseded);
+    const Mode before = m_mode;
+    // Playing before the output starts, so an output that fails at once still gives the notice.
+    m_mode = Mode::Playing;
+    beginPlay();
+    if (before == Mode::Paused) {
+        resumeOutput();
+    } else if (before == Mode::Stopped) {
+        if (m_position >= m_length)
+            m_position = 0;
+        startOutput(m_position);
+    }
+}
+
+void AudioDevice::stop()
+{
+    requireOpen();
+    cutShort();
+}
+
+void AudioDevice::pause()
+{
+    requireOpen();
+    if (m_mode == Mode::Playing) {
+        m_position = outputPosition();
+        suspendOutput();
+        m_mode = Mode::Paused;
+    } else if (m_mode == Mode::Paused) {
+        resumeOutput();
+        m_mode = Mode::Playing;
+    }
+}
+
+void AudioDevice::seek(qint64 ms)
+{
+    requireOpen();
+    cutShort();
+    m_position = std::clamp<qint64>(ms, 0, m_length);
+}
+
+qint64 AudioDevice::position() const
+{
+    return m_mode == Mode::Playing ? outputPosition() : m_position;
+}
+
+qint64 AudioDevice::length() const
+{
+    requireOpen();
+    return m_length;
+}
+
+void AudioDevice::outputFinished()
+{
+    if (m_mode != Mode::Playing)
+        return;
+    m_position = m_length;
+    m_mode = Mode::Stopped;
+    endPlay(Notice::Successful);
+}
+
+void AudioDevice::outputFailed()
+{
+    if (m_mode != Mode::Playing)
+        return;
+    m_position = outputPosition();
+    m_mode = Mode::Stopped;
+    endPlay(Notice::Aborted);
+}
+
+void AudioDevice::requireOpen() const
+{
+    if (m_mode == Mode::NotReady)
+        throw AppError(u"デバイスが開かれていません"_s);
+}
+
+// A play in progress or paused stops where it was heard last and gives its notice.
+void AudioDevice::cutShort()
+{
+    if (m_mode == Mode::Playing)
+        m_position = outputPosition();
+    if (m_mode == Mode::Playing || m_mode == Mode::Paused)
+        stopOutput();
+    m_mode = Mode::Stopped;
+    if (m_playOutstanding)
+        endPlay(Notice::Aborted);
+}
+
+void AudioDevice::beginPlay()
+{
+    m_playOutstanding = true;
+}
+
+void AudioDevice::endPlay(Notice notice)
+{
+    m_playOutstanding = false;
+    ++m_noticesInFlight;
+    QMetaObject::invokeMethod(
+        this,
+        [this, notice] {
+            --m_noticesInFlight;
+            Q_EMIT notify(notice);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The wave-audio device the player drives: open a song, play it with a completion
+// notice, pause, seek and stop it, and ask for its mode, position and length.
+
+#include <QObject>
+#include <QString>
+
+// The notice contract lives here, so every back end keeps it alike:
+// - every play request gives exactly one notice: when it reaches the end, or when a
+//   seek, stop, close or a new play cuts it short;
+// - a notice is posted, never delivered inside the command that caused it.
+// Back ends provide the sound through the output hooks; positions are milliseconds.
+class AudioDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
+    Q_ENUM(Mode)
+    enum class Notice { Successful, Superseded, Aborted };
+    Q_ENUM(Notice)
+
+    explicit AudioDevice(QObject *parent = nullptr);
+
+    // Each of these waits for completion; errors the user must see are thrown as AppError.
+    void open(const QString &path);
+    void close(); // nothing happens when no song is open
+    void play();  // returns at once; a play from the end starts again from the start
+    void stop();
+    void pause(); // a paused device resumes; otherwise only a playing one pauses
+    void seek(qint64 ms);
+    Mode mode() const { return m_mode; }
+    qint64 position() const;
+    qint64 length() const;
+
+    // A notice is posted and not yet delivered.
+    bool noticePending() const { return m_noticesInFlight > 0; }
+
+Q_SIGNALS:
+    void notify(AudioDevice::Notice notice);
+
+protected:
+    // Opens the song for output and gives its length; throws AppError with the reason.
+    virtual qint64 openSong(const QString &path) = 0;
+    virtual void closeSong() = 0;
+    virtual void startOutput(qint64 fromMs) = 0;
+    virtual void stopOutput() = 0; // silent at once
+    virtual void suspendOutput() = 0;
+    virtual void resumeOutput() = 0;
+    // The position of the sound heard while the output runs.
+    virtual qint64 outputPosition() const = 0;
+
+    // The output played to the end of the song.
+    void outputFinished();
+    // The output broke off; the song stays where it was heard last.
+    void outputFailed();
+
+private:
+    void requireOpen() const;
+    void cutShort();
+    void beginPlay();
+    void endPlay(Notice notice);
+
+    Mode m_mode = Mode::NotReady;
+    qint64 m_length = 0;
+    qint64 m_position = 0; // while not playing
+    bool m_playOutstanding = false;
+    int m_noticesInFlight = 0;
+};

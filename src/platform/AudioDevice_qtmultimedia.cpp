@@ -1,0 +1,190 @@
+#include "AudioDevice_qtmultimedia.h"
+
+#include "AppError.h"
+#include "Global.h"
+#include "WavStream.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QFile>
+#include <QMediaDevices>
+#include <QSignalBlocker>
+#include <QtEndian>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr quint16 FormatExtensible = 0xFFFE;
+constexpr qint64 SubFormatOffset = 44; // in an extensible fmt chunk of 40 bytes or more
+constexpr int BufferMs = 500;          // rides out stalls of the UI thread on a busy machine
+constexpr auto DrainPoll = 20ms;
+constexpr qint64 DrainGraceMs = 500; // a sink that never reports empty is taken as drained
+
+QAudioDevice OutputDevice()
+{
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull())
+        throw AppError(u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+    return output;
+}
+
+quint16 SubFormatTag(QFile &file, const WavHeader &header)
+{
+    uchar tag[2] = {};
+    if (header.formatTag != FormatExtensible || header.fmtSize < 40 || !file.seek(SubFormatOffset)
+        || file.read(reinterpret_cast<char *>(tag), 2) != 2)
+        return 0;
+    return qFromLittleEndian<quint16>(tag);
+}
+
+WavFormat PlayableFormat(QFile &file, const WavHeader &header, const QAudioDevice &output)
+{
+    const WavFormatCheck check = CheckWavFormat(header, SubFormatTag(file, header));
+    if (!check.format)
+        throw AppError(u"%1 は再生できません: %2"_s.arg(file.fileName(), check.problem));
+    if (!output.isFormatSupported(check.format->audioFormat()))
+        throw AppError(u"%1 は再生できません: 出力先が %2 Hz, %3 チャンネルに対応していません"_s.arg(
+            file.fileName(), QString::number(check.format->sampleRate),
+            QString::number(check.format->channels)));
+    return *check.format;
+}
+
+} // namespace
+
+QtAudioDevice::QtAudioDevice(QObject *parent)
+    : AudioDevice(parent)
+{
+    m_drainTimer.setInterval(DrainPoll);
+    connect(&m_drainTimer, &QTimer::timeout, this, &QtAudioDevice::checkDrained);
+}
+
+QtAudioDevice::~QtAudioDevice()
+{
+    // Nobody is left to hear a notice that the sink's teardown might deliver.
+    disconnect(this, &AudioDevice::notify, nullptr, nullptr);
+    close();
+}
+
+qint64 QtAudioDevice::openSong(const QString &path)
+{
+    const QAudioDevice output = OutputDevice();
+    auto file = std::make_unique<QFile>(path);
+    // Unbuffered: the output asks for a few kilobytes at a time, read straight into place.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw AppError(u"%1 を開けません: %2"_s.arg(path, file->errorString()));
+    const std::optional<WavHeader> header = ReadWavHeader(path);
+    if (!header)
+        throw AppError(u"%1 は再生できません: WAV ファイルではありません"_s.arg(path));
+    const WavFormat format = PlayableFormat(*file, *header, output);
+
+    const qint64 inFile = std::max<qint64>(file->size() - header->data->offset, 0);
+    m_frames = std::min<qint64>(header->data->size, inFile) / format.fileBytesPerFrame();
+    m_format = format;
+    m_dataOffset = header->data->offset;
+    m_file = std::move(file);
+    m_sink = std::make_unique<QAudioSink>(output, format.audioFormat());
+    m_sink->setBufferSize(qsizetype(format.outputBytesPerFrame()) * format.sampleRate * BufferMs / 1000);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioDevice::sinkStateChanged);
+    return msOfFrames(m_frames);
+}
+
+void QtAudioDevice::closeSong()
+{
+    // A sink's destructor may run the event loop, which must not deliver a notice inside
+    // this command: it goes later, and stopped, so it no longer reads the stream.
+    m_sink->disconnect(this);
+    m_sink->stop();
+    m_sink.release()->deleteLater();
+    m_stream.reset();
+    m_file.reset();
+}
+
+void QtAudioDevice::startOutput(qint64 fromMs)
+{
+    m_stream = std::make_unique<WavStream>(*m_file, m_format, m_dataOffset,
+                                           std::min(framesOfMs(fromMs), m_frames), m_frames);
+    connect(m_stream.get(), &WavStream::exhausted, this, &QtAudioDevice::watchDrain);
+    m_heardFrames = 0;
+    {
+        const QSignalBlocker quiet(m_sink.get());
+        m_sink->start(m_stream.get());
+    }
+    if (m_sink->state() == QAudio::StoppedState)
+        outputFailed();
+}
+
+void QtAudioDevice::stopOutput()
+{
+    m_drainTimer.stop();
+    {
+        const QSignalBlocker quiet(m_sink.get());
+        m_sink->stop();
+    }
+    m_stream.reset();
+}
+
+void QtAudioDevice::suspendOutput()
+{
+    m_drainTimer.stop();
+    m_sink->suspend();
+}
+
+void QtAudioDevice::resumeOutput()
+{
+    m_sink->resume();
+    if (m_stream && m_stream->isExhausted())
+        watchDrain();
+}
+
+qint64 QtAudioDevice::outputPosition() const
+{
+    if (!m_stream)
+        return 0;
+    const qint64 heard = std::max<qint64>(m_stream->deliveredFrames() - bufferedFrames(), 0);
+    m_heardFrames = std::max(m_heardFrames, heard);
+    return msOfFrames(m_stream->firstFrame() + m_heardFrames);
+}
+
+// Only a sink that gives up on its own matters here: our own commands block its signals.
+void QtAudioDevice::sinkStateChanged(QAudio::State state)
+{
+    if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
+        m_drainTimer.stop();
+        outputFailed();
+    }
+}
+
+// Every frame is with the sink: the play ends when the sink has played what it holds.
+void QtAudioDevice::watchDrain()
+{
+    m_drainClock.start();
+    m_drainTimer.start();
+}
+
+void QtAudioDevice::checkDrained()
+{
+    if (bufferedFrames() > 0 && m_drainClock.elapsed() < BufferMs + DrainGraceMs)
+        return;
+    stopOutput();
+    outputFinished();
+}
+
+qint64 QtAudioDevice::bufferedFrames() const
+{
+    const qint64 bytes = std::max<qint64>(m_sink->bufferSize() - m_sink->bytesFree(), 0);
+    return bytes / m_format.outputBytesPerFrame();
+}
+
+qint64 QtAudioDevice::msOfFrames(qint64 frames) const
+{
+    return frames * 1000 / m_format.sampleRate;
+}
+
+qint64 QtAudioDevice::framesOfMs(qint64 ms) const
+{
+    return ms * m_format.sampleRate / 1000;
+}

@@ -1,0 +1,233 @@
+// The wave-audio device on real sound output: the fixture's PulseAudio null sink.
+
+#include "AppError.h"
+#include "AudioDevice_qtmultimedia.h"
+#include "AudioMonitor.h"
+#include "ToneWav.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+
+using namespace Qt::StringLiterals;
+
+using Notice = AudioDevice::Notice;
+
+class TestAudioDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playsToTheEndWithOneNotice();
+    void cutShortGivesOneNoticeAfterTheCommand_data();
+    void cutShortGivesOneNoticeAfterTheCommand();
+    void positionFollowsRealTime();
+    void pauseHoldsThePosition();
+    void soundComesOut_data();
+    void soundComesOut();
+    void refusesWhatItCannotPlay_data();
+    void refusesWhatItCannotPlay();
+    void commandsNeedAnOpenSong();
+
+private:
+    QString tone(const QString &name, const ToneSpec &spec = {});
+    WavFolder m_folder;
+};
+
+QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
+{
+    return m_folder.write(name, ToneWav(spec));
+}
+
+void TestAudioDevice::playsToTheEndWithOneNotice()
+{
+    QtAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(u"one.wav"_s));
+    QCOMPARE(device.length(), 1000);
+    QCOMPARE(device.mode(), AudioDevice::Mode::Stopped);
+    device.play();
+    QCOMPARE(device.mode(), AudioDevice::Mode::Playing);
+    QCOMPARE(notices.size(), 0);
+    QVERIFY(notices.wait(5000));
+    QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
+    QCOMPARE(device.mode(), AudioDevice::Mode::Stopped);
+    QCOMPARE(device.position(), 1000);
+    QTest::qWait(300);
+    QCOMPARE(notices.size(), 1);
+
+    // Play at the end starts again from the start.
+    device.play();
+    QTRY_VERIFY(device.position() > 0);
+    QVERIFY(device.position() < 1000);
+    device.close();
+}
+
+void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Notice>("notice");
+    QTest::newRow("seek") << u"seek"_s << Notice::Aborted;
+    QTest::newRow("stop") << u"stop"_s << Notice::Aborted;
+    QTest::newRow("close") << u"close"_s << Notice::Aborted;
+    QTest::newRow("new play") << u"play"_s << Notice::Superseded;
+    QTest::newRow("play while paused") << u"pause play"_s << Notice::Superseded;
+}
+
+void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(Notice, notice);
+    QtAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(u"cut.wav"_s, ToneSpec{.milliseconds = 3000}));
+    device.play();
+    QTest::qWait(300);
+    for (const QString &step : command.split(u' ')) {
+        if (step == u"seek"_s)
+            device.seek(2000);
+        else if (step == u"stop"_s)
+            device.stop();
+        else if (step == u"close"_s)
+            device.close();
+        else if (step == u"pause"_s)
+            device.pause();
+        else
+            device.play();
+    }
+    QCOMPARE(notices.size(), 0); // posted, not delivered inside the command
+    QVERIFY(device.noticePending());
+    QVERIFY(notices.wait(1000));
+    QCOMPARE(notices.first().first().value<Notice>(), notice);
+    QVERIFY(!device.noticePending());
+    QTest::qWait(300);
+    QCOMPARE(notices.size(), 1);
+    if (command == u"seek"_s)
+        QCOMPARE(device.position(), 2000);
+}
+
+void TestAudioDevice::positionFollowsRealTime()
+{
+    QtAudioDevice device;
+    device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
+    device.play();
+    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 0, 3000);
+    const qint64 first = device.position();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1000);
+    const qint64 heard = device.position() - first;
+    const qint64 elapsed = clock.elapsed();
+    // The sink reports in steps of its buffer, a quarter of a second at most.
+    QVERIFY2(std::abs(heard - elapsed) < 300, qPrintable(u"%1 ms heard in %2 ms"_s.arg(heard).arg(elapsed)));
+}
+
+void TestAudioDevice::pauseHoldsThePosition()
+{
+    QtAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(u"pause.wav"_s, ToneSpec{.milliseconds = 1500}));
+    device.play();
+    QTest::qWait(400);
+    device.pause();
+    QCOMPARE(device.mode(), AudioDevice::Mode::Paused);
+    const qint64 held = device.position();
+    QTest::qWait(500);
+    QCOMPARE(device.position(), held);
+    QCOMPARE(notices.size(), 0);
+    device.pause(); // resumes
+    QCOMPARE(device.mode(), AudioDevice::Mode::Playing);
+    QVERIFY(notices.wait(3000));
+    QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
+    QCOMPARE(device.position(), 1500);
+}
+
+void TestAudioDevice::soundComesOut_data()
+{
+    QTest::addColumn<ToneSpec>("spec");
+    const auto tone = [](quint16 bits, quint16 tag, quint16 channels, quint32 rate) {
+        return ToneSpec{.channels = channels, .sampleRate = rate, .bitsPerSample = bits,
+                        .formatTag = tag, .milliseconds = 700};
+    };
+    QTest::newRow("8-bit") << tone(8, 1, 2, 44100);
+    QTest::newRow("16-bit CD") << tone(16, 1, 2, 44100);
+    QTest::newRow("24-bit") << tone(24, 1, 2, 44100);
+    QTest::newRow("32-bit") << tone(32, 1, 2, 44100);
+    QTest::newRow("float") << tone(32, 3, 2, 44100);
+    QTest::newRow("mono 48 kHz") << tone(16, 1, 1, 48000);
+}
+
+// A 440 Hz tone in, the same tone out, whole and without gaps: silence, noise or a
+// changed pitch would mean a wrong conversion.
+void TestAudioDevice::soundComesOut()
+{
+    QFETCH(ToneSpec, spec);
+    QtAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(QString::fromLatin1(QTest::currentDataTag()) + u".wav"_s, spec));
+    MonitorRecording monitor;
+    QTest::qWait(200);
+    device.play();
+    QVERIFY(notices.wait(5000));
+    QTest::qWait(200);
+    const Heard heard = Measure(monitor.stop());
+    const QString what = u"%1 s, %2 zero crossings a second, quiet for up to %3 ms"_s.arg(heard.seconds)
+                             .arg(heard.crossingsPerSecond)
+                             .arg(heard.longestQuietMs);
+    QVERIFY2(std::abs(heard.seconds - 0.7) < 0.05, qPrintable(what));
+    QVERIFY2(std::abs(heard.crossingsPerSecond - 880) < 20, qPrintable(what));
+    QVERIFY2(heard.longestQuietMs < 2, qPrintable(what)); // no dropout: a 440 Hz wave is never quiet longer
+}
+
+void TestAudioDevice::refusesWhatItCannotPlay_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    WavSpec adpcm = CdSpec(1);
+    adpcm.formatTag = 2;
+    WavSpec twelveBit = CdSpec(1);
+    twelveBit.bitsPerSample = 12;
+    WavSpec float64 = CdSpec(1);
+    float64.formatTag = 3;
+    float64.bitsPerSample = 64;
+    QTest::newRow("not a WAV") << QByteArray(300, 'x') << u"WAV ファイルではありません"_s;
+    QTest::newRow("ADPCM") << WavBytes(adpcm) << u"圧縮形式 (0x0002)"_s;
+    QTest::newRow("12-bit PCM") << WavBytes(twelveBit) << u"12 ビットの PCM"_s;
+    QTest::newRow("64-bit float") << WavBytes(float64) << u"64 ビットの浮動小数点"_s;
+    QTest::newRow("no such file") << QByteArray() << u"を開けません"_s;
+}
+
+void TestAudioDevice::refusesWhatItCannotPlay()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s
+                                         : m_folder.write(u"bad.wav"_s, bytes);
+    QtAudioDevice device;
+    device.open(tone(u"good.wav"_s));
+    try {
+        device.open(path);
+        QFAIL("opened a file it cannot play");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(why), qPrintable(error.message()));
+        QVERIFY(error.message().contains(path));
+    }
+    QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
+}
+
+void TestAudioDevice::commandsNeedAnOpenSong()
+{
+    QtAudioDevice device;
+    QVERIFY_THROWS_EXCEPTION(AppError, device.play());
+    QVERIFY_THROWS_EXCEPTION(AppError, device.pause());
+    QVERIFY_THROWS_EXCEPTION(AppError, device.stop());
+    QVERIFY_THROWS_EXCEPTION(AppError, device.seek(0));
+    QVERIFY_THROWS_EXCEPTION(AppError, device.length());
+    device.close(); // nothing open: nothing happens
+    QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
+    QCOMPARE(device.position(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAudioDevice)
+#include "tst_audiodevice.moc"

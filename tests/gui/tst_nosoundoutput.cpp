@@ -1,0 +1,80 @@
+// Without any sound output the player reports it and the program carries on.
+
+#include "AppError.h"
+#include "Application.h"
+#include "AudioDevice_qtmultimedia.h"
+#include "Forms.h"
+#include "RecordedErrors.h"
+#include "SongList.h"
+#include "Unit1.h"
+#include "Unit5.h"
+#include "WavFixture.h"
+
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestNoSoundOutput : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestNoSoundOutput(RecordedErrors &errors)
+        : m_errors(errors)
+    {
+    }
+
+private Q_SLOTS:
+    void openSaysThereIsNoOutput();
+    void playerShowsTheErrorAndStillCloses();
+
+private:
+    RecordedErrors &m_errors;
+    WavFolder m_folder;
+};
+
+void TestNoSoundOutput::openSaysThereIsNoOutput()
+{
+    QtAudioDevice device;
+    try {
+        device.open(m_folder.writeWav(u"a.wav"_s, CdSpec(1)));
+        QFAIL("opened without any output");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+    }
+    QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
+}
+
+void TestNoSoundOutput::playerShowsTheErrorAndStillCloses()
+{
+    QtAudioDevice device;
+    Services services;
+    services.audio = &device;
+    CreateForms(services);
+    SongItem song;
+    song.caption = u"a"_s;
+    song.subItems[SongItem::PathSubItem] = m_folder.writeWav(u"a.wav"_s, CdSpec(1));
+    Form1->songs().append(song);
+
+    Form5->show();
+    QTRY_COMPARE(m_errors.messages.size(), 1);
+    QVERIFY(m_errors.messages.first().startsWith(u"音声を出力できません"_s));
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QVERIFY(!Form5->Timer1->isActive());
+    Form5->Button1Click();
+    QVERIFY(!Form5->isVisible());
+    DestroyForms();
+}
+
+int main(int argc, char **argv)
+{
+    // A server address where nothing listens: no sound output at all.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/songloft-no-sound");
+    RecordedErrors errors;
+    Application app(argc, argv, errors);
+    TestNoSoundOutput test(errors);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_nosoundoutput.moc"

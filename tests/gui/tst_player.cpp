@@ -1,0 +1,480 @@
+// The player's state machine against a device without sound.
+
+#include "AppError.h"
+#include "Application.h"
+#include "FakeAudioDevice.h"
+#include "Forms.h"
+#include "RecordedErrors.h"
+#include "SongList.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit5.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString SongPath(const QString &name)
+{
+    return u"/songs/"_s + name + u".wav"_s;
+}
+
+} // namespace
+
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestPlayer(RecordedErrors &errors)
+        : m_errors(errors)
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void oneSongEndsSilentAndOpen();
+    void afterTheLastSongPlayDoesNothingButPauseThenPlayReplays();
+    void prevOnFirstAndNextOnLastChangeNothing();
+    void skipPlay_data();
+    void skipPlay();
+    void barMoveCancelsTheSkipOfThisSongOnly();
+    void barRelease_data();
+    void barRelease();
+    void barShowsTruncatedPercent();
+    void gapBeforeEverySongStart();
+    void closeDuringASongIgnoresTheLateNotice();
+    void openFailureAtTheStart();
+    void openFailureAtTheAdvance();
+    void openFailureAtAPick();
+    void songsFollowAgainAfterPrevFromTheEnd();
+    void startsOncePerShowing();
+
+private:
+    void addSong(const QString &name, qint64 lengthMs);
+    void showPlayer();
+    void deliverNotices();
+    void tickAt(qint64 ms);
+    void checkPlaying(int songNo);
+    QStringList log(const QString &prefix) const;
+
+    RecordedErrors &m_errors;
+    std::unique_ptr<FakeAudioDevice> m_audio;
+};
+
+void TestPlayer::init()
+{
+    m_audio = std::make_unique<FakeAudioDevice>();
+    Services services;
+    services.audio = m_audio.get();
+    CreateForms(services);
+    Form5->setGapWait([this](int ms) { m_audio->log << u"gap %1 at %2"_s.arg(ms).arg(Form5->Label1->text()); });
+    m_errors.messages.clear();
+}
+
+void TestPlayer::cleanup()
+{
+    DestroyForms();
+    m_audio.reset();
+}
+
+void TestPlayer::addSong(const QString &name, qint64 lengthMs)
+{
+    SongItem item;
+    item.caption = name;
+    item.subItems[SongItem::PathSubItem] = SongPath(name);
+    Form1->songs().append(item);
+    m_audio->addSong(SongPath(name), lengthMs);
+}
+
+void TestPlayer::showPlayer()
+{
+    Form5->show();
+    QTRY_VERIFY(!m_audio->log.isEmpty()); // the first song is opened once the dialog shows
+}
+
+// Notices are posted to the device; this hands over the ones posted so far, no timer runs.
+void TestPlayer::deliverNotices()
+{
+    QCoreApplication::sendPostedEvents(m_audio.get(), QEvent::MetaCall);
+}
+
+void TestPlayer::tickAt(qint64 ms)
+{
+    m_audio->advance(ms - m_audio->position());
+    Form5->Timer1Timer();
+}
+
+void TestPlayer::checkPlaying(int songNo)
+{
+    QCOMPARE(Form5->FPlayState, psPlaying);
+    QCOMPARE(Form5->FSongNo, songNo);
+    QCOMPARE(Form5->ComboBoxWavName->currentIndex(), songNo - 1);
+    QCOMPARE(m_audio->openPath(), Form1->songs().item(songNo - 1).path());
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Playing);
+    QVERIFY(Form5->Timer1->isActive());
+}
+
+QStringList TestPlayer::log(const QString &prefix) const
+{
+    return m_audio->log.filter(QRegularExpression(u"^"_s + prefix));
+}
+
+void TestPlayer::oneSongEndsSilentAndOpen()
+{
+    addSong(u"a"_s, 5000);
+    showPlayer();
+    QCOMPARE(Form5->Label1->text(), u"1/1"_s);
+    QCOMPARE(Form5->ComboBoxWavName->count(), 1);
+    checkPlaying(1);
+
+    m_audio->finish();
+    deliverNotices();
+    QCOMPARE(Form5->FPlayState, psPlaying);
+    QVERIFY(!Form5->Timer1->isActive());
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
+    QCOMPARE(m_audio->openPath(), SongPath(u"a"_s));
+    QCOMPARE(Form5->Label1->text(), u"1/1"_s);
+    QVERIFY(Form5->isVisible());
+}
+
+void TestPlayer::afterTheLastSongPlayDoesNothingButPauseThenPlayReplays()
+{
+    addSong(u"a"_s, 5000);
+    showPlayer();
+    m_audio->finish();
+    deliverNotices();
+    m_audio->log.clear();
+
+    Form5->BitBtnPlayClick();
+    QVERIFY(m_audio->log.isEmpty());
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
+
+    Form5->BitBtnPauseClick();
+    QCOMPARE(Form5->FPlayState, psPaused);
+    Form5->BitBtnPlayClick();
+    QCOMPARE(m_audio->log, QStringList{u"play from 0"_s});
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Playing);
+    m_audio->finish();
+    deliverNotices();
+    QCOMPARE(Form5->FPlayState, psPlaying);
+    QCOMPARE(Form5->FSongNo, 1);
+}
+
+void TestPlayer::prevOnFirstAndNextOnLastChangeNothing()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    m_audio->log.clear();
+    Form5->BitBtnPrevClick();
+    QVERIFY(m_audio->log.isEmpty());
+    checkPlaying(1);
+
+    Form5->BitBtnNextClick();
+    QCOMPARE(Form5->FPlayState, psSwitched);
+    deliverNotices();
+    checkPlaying(2);
+    m_audio->log.clear();
+    Form5->BitBtnNextClick();
+    QVERIFY(m_audio->log.isEmpty());
+    checkPlaying(2);
+}
+
+void TestPlayer::skipPlay_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("beginSeconds");
+    QTest::addColumn<int>("endSeconds");
+    QTest::addColumn<bool>("jumps");
+    QTest::addColumn<qint32>("skipEnd");
+    QTest::addColumn<qint64>("playsFrom"); // after the jump
+
+    QTest::newRow("3:00, 30 and 30") << qint64(180000) << 30 << 30 << true << 150000 << qint64(150000);
+    QTest::newRow("1:00 plays whole") << qint64(60000) << 30 << 30 << false << 30000 << qint64(0);
+    QTest::newRow("0:50 plays whole") << qint64(50000) << 30 << 30 << false << 20000 << qint64(0);
+    QTest::newRow("begin 0 jumps at once") << qint64(180000) << 0 << 30 << true << 150000 << qint64(150000);
+    // Moved to the very end, and play from the end starts again from the start.
+    QTest::newRow("end 0 replays whole") << qint64(180000) << 30 << 0 << true << 180000 << qint64(0);
+}
+
+void TestPlayer::skipPlay()
+{
+    QFETCH(qint64, length);
+    QFETCH(int, beginSeconds);
+    QFETCH(int, endSeconds);
+    QFETCH(bool, jumps);
+    QFETCH(qint32, skipEnd);
+    QFETCH(qint64, playsFrom);
+    Form1->PlayMenuShortSkipMode->setChecked(true);
+    Form3->TrackBarBegin->setValue(beginSeconds);
+    Form3->TrackBarEnd->setValue(endSeconds);
+    addSong(u"a"_s, length);
+    addSong(u"b"_s, 180000);
+    showPlayer();
+    QCOMPARE(Form5->FSkipPending, jumps);
+    QCOMPARE(Form5->FSkipBegin, beginSeconds * 1000);
+    QCOMPARE(Form5->FSkipEnd, skipEnd);
+
+    const qint64 begin = beginSeconds * 1000;
+    if (begin > 0) {
+        tickAt(begin - 150);
+        QCOMPARE(Form5->FPlayState, psPlaying);
+    }
+    m_audio->log.clear();
+    tickAt(begin + 150);
+    if (jumps) {
+        QCOMPARE(Form5->FPlayState, psJumped);
+        QCOMPARE(Form5->FSavedState, psPlaying);
+        QCOMPARE(m_audio->log.last(), u"play from %1"_s.arg(playsFrom));
+        deliverNotices();
+        checkPlaying(1);
+        QVERIFY(!Form5->FSkipPending);
+    } else {
+        QVERIFY(m_audio->log.isEmpty());
+    }
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+    QVERIFY(Form5->FSkipPending); // read again for the next song
+}
+
+void TestPlayer::barMoveCancelsTheSkipOfThisSongOnly()
+{
+    Form1->PlayMenuShortSkipMode->setChecked(true);
+    addSong(u"a"_s, 180000);
+    addSong(u"b"_s, 180000);
+    showPlayer();
+    Form5->ScrollBar1Scroll(TForm5::scTrack);
+    QCOMPARE(Form5->FPlayState, psSeeking);
+    QVERIFY(!Form5->FSkipPending);
+    QVERIFY(!Form5->Timer1->isActive());
+    Form5->ScrollBar1Scroll(TForm5::scTrack);
+    Form5->ScrollBar1->setValue(10);
+    Form5->ScrollBar1Scroll(TForm5::scEndScroll);
+    QCOMPARE(Form5->FPlayState, psJumped);
+    deliverNotices();
+    checkPlaying(1);
+    QCOMPARE(m_audio->position(), 18000);
+
+    m_audio->log.clear();
+    tickAt(40000);
+    QVERIFY(m_audio->log.isEmpty());
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+    QVERIFY(Form5->FSkipPending);
+}
+
+void TestPlayer::barRelease_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("playing") << false;
+    QTest::newRow("paused") << true;
+}
+
+void TestPlayer::barRelease()
+{
+    QFETCH(bool, paused);
+    addSong(u"a"_s, 12345);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    if (paused)
+        Form5->BitBtnPauseClick();
+    Form5->ScrollBar1Scroll(TForm5::scTrack);
+    QCOMPARE(Form5->FSavedState, paused ? psPaused : psPlaying);
+    Form5->ScrollBar1->setValue(50);
+    m_audio->log.clear();
+    Form5->ScrollBar1Scroll(TForm5::scEndScroll);
+    QCOMPARE(m_audio->position(), 6150); // 12345 / 100 * 50, the division first
+    deliverNotices();
+    if (paused) {
+        QCOMPARE(Form5->FPlayState, psSeeking);
+        QVERIFY(!Form5->Timer1->isActive());
+        QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
+        Form5->BitBtnPlayClick();
+    }
+    QCOMPARE(m_audio->log.last(), u"play from 6150"_s);
+    checkPlaying(1);
+    // The song ends and the next follows, also after a move while paused.
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+}
+
+void TestPlayer::barShowsTruncatedPercent()
+{
+    addSong(u"a"_s, 120000);
+    showPlayer();
+    tickAt(59999);
+    QCOMPARE(Form5->ScrollBar1->value(), 49);
+    QVERIFY(Form5->Timer1->isActive());
+}
+
+void TestPlayer::gapBeforeEverySongStart()
+{
+    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+        addSong(name, 5000);
+    showPlayer();
+    m_audio->finish();
+    deliverNotices();
+    Form5->BitBtnPrevClick();
+    deliverNotices();
+    Form5->ComboBoxWavName->setCurrentIndex(2);
+    Form5->ComboBoxWavNameOnChange(2);
+    deliverNotices();
+    checkPlaying(3);
+    // Each start: open, then the wait with the new number already showing, then play.
+    QCOMPARE(log(u"open|gap|play"_s),
+             (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
+                          u"open /songs/b.wav"_s, u"gap 1800 at 2/3"_s, u"play from 0"_s,
+                          u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
+                          u"open /songs/c.wav"_s, u"gap 1800 at 3/3"_s, u"play from 0"_s}));
+
+    Form3->ChkBoxSpace->setChecked(false);
+    m_audio->log.clear();
+    Form5->BitBtnPrevClick();
+    QVERIFY(log(u"gap"_s).isEmpty());
+    QCOMPARE(log(u"play"_s).size(), 1);
+}
+
+void TestPlayer::closeDuringASongIgnoresTheLateNotice()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    Form5->Button1Click();
+    QVERIFY(!Form5->isVisible());
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QVERIFY(m_audio->noticePending());
+    m_audio->log.clear();
+    deliverNotices();
+    QVERIFY(m_audio->log.isEmpty());
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QVERIFY(!Form5->Timer1->isActive());
+}
+
+void TestPlayer::openFailureAtTheStart()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    m_audio->failToOpen(SongPath(u"a"_s));
+    showPlayer();
+    QCOMPARE(m_errors.messages, QStringList{u"cannot open /songs/a.wav"_s});
+    QCOMPARE(Form5->Label1->text(), u"1/2"_s);
+    QCOMPARE(Form5->ComboBoxWavName->currentIndex(), 0);
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QVERIFY(!Form5->Timer1->isActive());
+    QVERIFY(log(u"gap|play"_s).isEmpty());
+
+    // Play with no song open fails, and stays waiting for a play that never came.
+    QVERIFY_THROWS_EXCEPTION(AppError, Form5->BitBtnPlayClick());
+    QCOMPARE(Form5->FPlayState, psResumed);
+    QVERIFY(!Form5->Timer1->isActive());
+    Form5->BitBtnNextClick();
+    deliverNotices();
+    checkPlaying(2);
+}
+
+void TestPlayer::openFailureAtTheAdvance()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    m_audio->failToOpen(SongPath(u"b"_s));
+    showPlayer();
+    m_audio->finish();
+    deliverNotices();
+    QCOMPARE(m_errors.messages, QStringList{u"cannot open /songs/b.wav"_s});
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QCOMPARE(Form5->FSongNo, 2);
+    QCOMPARE(Form5->Label1->text(), u"2/2"_s);
+    QCOMPARE(Form5->ComboBoxWavName->currentIndex(), 1);
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
+    QVERIFY(!Form5->Timer1->isActive());
+}
+
+void TestPlayer::openFailureAtAPick()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    m_audio->failToOpen(SongPath(u"b"_s));
+    showPlayer();
+    Form5->ComboBoxWavName->setCurrentIndex(1);
+    QVERIFY_THROWS_EXCEPTION(AppError, Form5->ComboBoxWavNameOnChange(1));
+    QCOMPARE(Form5->FSongNo, 2);
+    QCOMPARE(Form5->Label1->text(), u"2/2"_s);
+    QCOMPARE(Form5->FPlayState, psPlaying);
+    QVERIFY(!Form5->Timer1->isActive());
+    deliverNotices(); // of the stopped song: nothing plays
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
+
+    QVERIFY_THROWS_EXCEPTION(AppError, Form5->BitBtnPauseClick());
+    QCOMPARE(Form5->FPlayState, psPaused);
+    QVERIFY_THROWS_EXCEPTION(AppError, [] {
+        Form5->ScrollBar1Scroll(TForm5::scTrack);
+        Form5->ScrollBar1Scroll(TForm5::scEndScroll);
+    }());
+    QCOMPARE(Form5->FPlayState, psSeeking);
+    QVERIFY(!Form5->Timer1->isActive());
+}
+
+// The notice of the last song was handled when it ended, so the song chosen afterwards
+// must not wait for one: its own end moves on to the next song.
+void TestPlayer::songsFollowAgainAfterPrevFromTheEnd()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    m_audio->finish();
+    deliverNotices();
+    m_audio->finish();
+    deliverNotices();
+    QCOMPARE(Form5->FSongNo, 2);
+    QVERIFY(!Form5->Timer1->isActive());
+
+    Form5->BitBtnPrevClick();
+    checkPlaying(1);
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+}
+
+void TestPlayer::startsOncePerShowing()
+{
+    addSong(u"a"_s, 5000);
+    showPlayer();
+    QCOMPARE(log(u"open"_s).size(), 1);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(Form5, &activate);
+    QTest::qWait(50);
+    QCOMPARE(log(u"open"_s).size(), 1);
+
+    Form5->Button1Click();
+    deliverNotices();
+    Form5->show();
+    QTRY_COMPARE(log(u"open"_s).size(), 2);
+    checkPlaying(1);
+}
+
+int main(int argc, char **argv)
+{
+    RecordedErrors errors;
+    Application app(argc, argv, errors);
+    TestPlayer test(errors);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_player.moc"

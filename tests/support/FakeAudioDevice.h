@@ -1,0 +1,41 @@
+#pragma once
+// A wave-audio device without sound: songs are names with a length, the position moves
+// only when the test advances it, and every command is logged.
+
+#include "AudioDevice.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class FakeAudioDevice final : public AudioDevice
+{
+    Q_OBJECT
+
+public:
+    void addSong(const QString &path, qint64 lengthMs) { m_songs.insert(path, lengthMs); }
+    void failToOpen(const QString &path) { m_failing.insert(path); }
+
+    // Moves the sound on by `ms` while it plays; at the end the play finishes.
+    void advance(qint64 ms);
+    // Plays the rest of the song.
+    void finish() { advance(length() - position()); }
+
+    QStringList log; // "open <path>", "play", "seek <ms>", ...
+    QString openPath() const { return mode() == Mode::NotReady ? QString() : m_path; }
+
+protected:
+    qint64 openSong(const QString &path) override;
+    void closeSong() override;
+    void startOutput(qint64 fromMs) override;
+    void stopOutput() override;
+    void suspendOutput() override;
+    void resumeOutput() override;
+    qint64 outputPosition() const override { return m_heard; }
+
+private:
+    QHash<QString, qint64> m_songs;
+    QSet<QString> m_failing;
+    QString m_path;
+    qint64 m_heard = 0;
+};
