@@ -3,6 +3,7 @@
 
 #include "AudioDevice_qtmultimedia.h"
 #include "AudioMonitor.h"
+#include "FakeServices.h"
 #include "Forms.h"
 #include "SongList.h"
 #include "ToneWav.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
 
 private:
     WavFolder m_folder;
+    FakeServices m_fakes;
 };
 
 void TestPlayerDialog::playsTheSelectionInOrder_data()
@@ -51,7 +53,7 @@ void TestPlayerDialog::playsTheSelectionInOrder()
     QFETCH(double, heardSeconds);
     QFETCH(double, quietAtLeastMs);
     QtAudioDevice device;
-    Services services;
+    Services services = m_fakes.services(); // every window may use the shell and the dialogs
     services.audio = &device;
     CreateForms(services);
     Form3->ChkBoxSpace->setChecked(gap);

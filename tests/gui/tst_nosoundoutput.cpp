@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Application.h"
 #include "AudioDevice_qtmultimedia.h"
+#include "FakeServices.h"
 #include "Forms.h"
 #include "RecordedErrors.h"
 #include "SongList.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
 private:
     RecordedErrors &m_errors;
     WavFolder m_folder;
+    FakeServices m_fakes;
 };
 
 void TestNoSoundOutput::openSaysThereIsNoOutput()
@@ -49,7 +51,7 @@ void TestNoSoundOutput::openSaysThereIsNoOutput()
 void TestNoSoundOutput::playerShowsTheErrorAndStillCloses()
 {
     QtAudioDevice device;
-    Services services;
+    Services services = m_fakes.services(); // every window may use the shell and the dialogs
     services.audio = &device;
     CreateForms(services);
     SongItem song;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Application.h"
 #include "FakeAudioDevice.h"
+#include "FakeServices.h"
 #include "Forms.h"
 #include "RecordedErrors.h"
 #include "SongList.h"
@@ -72,12 +73,13 @@ private:
 
     RecordedErrors &m_errors;
     std::unique_ptr<FakeAudioDevice> m_audio;
+    FakeServices m_fakes;
 };
 
 void TestPlayer::init()
 {
     m_audio = std::make_unique<FakeAudioDevice>();
-    Services services;
+    Services services = m_fakes.services(); // every window may use the shell and the dialogs
     services.audio = m_audio.get();
     CreateForms(services);
     Form5->setGapWait([this](int ms) { m_audio->log << u"gap %1 at %2"_s.arg(ms).arg(Form5->Label1->text()); });
