@@ -82,6 +82,15 @@ std::optional<quint32> SongSeconds(const WavHeader &header)
     return minutes * 60 + seconds;
 }
 
+std::optional<SongLength> ReadSongLength(const QString &path)
+{
+    const auto header = ReadWavHeader(path);
+    const auto seconds = header ? SongSeconds(*header) : std::nullopt;
+    if (!seconds)
+        return std::nullopt;
+    return SongLength{*seconds, header->data->size};
+}
+
 QString TimeText(quint64 seconds)
 {
     // Formatted in place: every probe and every refresh makes one of these per song.

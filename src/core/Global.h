@@ -49,6 +49,15 @@ std::optional<WavHeader> ReadWavHeader(const QString &path);
 // or one whose 60-fold does not fit in 32 bits).
 std::optional<quint32> SongSeconds(const WavHeader &header);
 
+// What a listed song adds to a total: its length and its data size, read afresh with
+// no acceptance test. None when the file is gone, unreadable or gives no length.
+struct SongLength
+{
+    quint32 seconds = 0;
+    quint32 bytes = 0;
+};
+std::optional<SongLength> ReadSongLength(const QString &path);
+
 // "%0d:%02d" of whole seconds, as the time column shows it.
 QString TimeText(quint64 seconds);
 

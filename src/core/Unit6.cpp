@@ -107,12 +107,10 @@ SongTotals TotalSongs(const SongList &list)
     quint64 seconds = 0;
     quint64 bytes = 0;
     for (int row = 0; row < totals.count; ++row) {
-        const auto header = ReadWavHeader(list.item(row).path());
-        const auto length = header ? SongSeconds(*header) : std::nullopt;
-        if (!length)
-            continue; // gone, unreadable, or no longer gives a length: adds nothing
-        seconds += *length;
-        bytes += header->data->size;
+        if (const auto song = ReadSongLength(list.item(row).path())) {
+            seconds += song->seconds;
+            bytes += song->bytes;
+        }
     }
     const qint64 remaining = qint64(DiscSeconds) - qint64(seconds);
     totals.totalTimeText = TimeText(seconds);

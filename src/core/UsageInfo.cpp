@@ -24,14 +24,13 @@ UsageFigures ComputeUsage(const SongList &list, bool detail)
     usage.count = int(rows.size());
     for (int ordinal = 0; ordinal < usage.count; ++ordinal) {
         const SongItem &song = list.item(rows[size_t(ordinal)]);
-        const auto header = ReadWavHeader(song.path());
-        const auto length = header ? SongSeconds(*header) : std::nullopt;
+        const auto length = ReadSongLength(song.path());
         if (!length)
             continue;
-        usage.seconds += *length;
-        usage.bytes += header->data->size;
+        usage.seconds += length->seconds;
+        usage.bytes += length->bytes;
         if (detail)
-            usage.slices.push_back({song.caption, *length, ordinal});
+            usage.slices.push_back({song.caption, length->seconds, ordinal});
     }
     if (!detail)
         usage.slices.push_back({u"選択 "_s + usage.timeText(), usage.seconds, 0});
