@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing. Usage: deps.sh build|test
+# Installs the Debian 12 packages that are missing.
+#   deps.sh build  - what building and running the program needs
+#   deps.sh test   - that, and what the tests and benchmarks need
 set -eu
-build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-charts-dev
-    qt6-multimedia-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
-    libgtest-dev libbenchmark-dev)
-test_pkgs=(xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils clang-14
-    libclang-rt-14-dev imagemagick desktop-file-utils
-    libxcb1-dev pkg-config)
+
+# The program: compiler, build tools, Qt (Charts needs the OpenGL module's headers),
+# the xcb platform plugin, a font with the Japanese glyphs and Qt's own translations.
+build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+    qt6-charts-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
+    qt6-translations-l10n)
+
+# Tests and benchmarks: X and sound servers of their own, the accessibility bus, the
+# X client of the end-to-end tests, the sanitizer and fuzzer toolchain, the format check.
+test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
+    dbus at-spi2-core clang-14 libclang-rt-14-dev clang-format-14 imagemagick
+    desktop-file-utils libxcb1-dev pkg-config util-linux)
 
 wanted=("${build_pkgs[@]}")
-[ "${1:-build}" = test ] && wanted+=("${test_pkgs[@]}")
+case "${1:-build}" in
+build) ;;
+test) wanted+=("${test_pkgs[@]}") ;;
+*) echo "usage: $0 build|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

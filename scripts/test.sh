@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-extra=()
+extra=(-DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON)
 [ "${CI:-}" = true ] && extra+=(-DSONGLOFT_WERROR=ON)
 scripts/build.sh "${extra[@]}"
 (cd build && ctest --output-on-failure --timeout 600 -j2)
