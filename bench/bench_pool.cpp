@@ -3,6 +3,7 @@
 // and sorting a large pool by name and by time.
 #include "FolderSearch.h"
 #include "SearchProgressDialog.h"
+#include "ShownList.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "SongOrder.h"
@@ -126,15 +127,18 @@ std::vector<SongItem> poolSongs(int count)
 void BM_SortPool(benchmark::State &state)
 {
     const std::vector<SongItem> unsorted = poolSongs(50000);
-    SongList pool;
+    ShownList shown;
+    SongList &pool = shown.songs();
     const SongComparison compare(int(state.range(0)));
     pool.setSortOrder([&compare](const SongItem &a, const SongItem &b) { return compare(a, b); });
     for (auto _ : state) {
         state.PauseTiming();
-        pool.clear();
+        shown.reset();
         pool.insertBlock(0, unsorted);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         pool.sort();
+        QCoreApplication::processEvents(); // the view lays out the new order
     }
 }
 

@@ -1,8 +1,10 @@
-// Bulk operations on a pool of 100,000 songs, beside the same work on a plain vector.
+// Bulk operations on a pool of 100,000 songs shown in a list view, beside the same work on
+// a plain vector.
+#include "ShownList.h"
 #include "SongList.h"
 #include "Unit6.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,11 +70,15 @@ std::vector<SongItem> songItems(int count)
 void BM_AppendOneByOne(benchmark::State &state)
 {
     const auto items = songItems(PoolSize);
+    ShownList shown;
+    SongList &list = shown.songs();
     for (auto _ : state) {
-        SongList list;
+        state.PauseTiming();
+        shown.reset();
+        state.ResumeTiming();
         for (const SongItem &item : items)
             list.append(item);
-        benchmark::DoNotOptimize(list.count());
+        QCoreApplication::processEvents(); // the view takes in the new rows
     }
 }
 BENCHMARK(BM_AppendOneByOne)->Unit(benchmark::kMillisecond);
@@ -92,14 +98,17 @@ BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
 void BM_SelectAllAndDelete(benchmark::State &state)
 {
     const auto items = songItems(PoolSize);
+    ShownList shown;
+    SongList &list = shown.songs();
     for (auto _ : state) {
         state.PauseTiming();
-        SongList list;
+        shown.reset();
         list.insertBlock(0, items);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         list.selectAll();
         DeleteSelectedItems(list);
-        benchmark::DoNotOptimize(list.count());
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_SelectAllAndDelete)->Unit(benchmark::kMillisecond);
@@ -121,19 +130,22 @@ BENCHMARK(BM_VectorClear)->Unit(benchmark::kMillisecond);
 void BM_MoveWithinList(benchmark::State &state)
 {
     const auto items = songItems(PoolSize);
+    ShownList shown;
+    SongList &list = shown.songs();
     for (auto _ : state) {
         state.PauseTiming();
-        SongList list;
+        shown.reset();
         list.insertBlock(0, items);
         QItemSelection every10th;
         for (int row = 5; row < PoolSize; row += PoolSize / MovedRows)
             every10th.select(list.index(row, 0), list.index(row, SongList::ColumnCount - 1));
         list.selectionModel()->select(every10th, QItemSelectionModel::Select);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         list.beginUpdate();
         MoveSelectedItems(list, list, 3);
         list.endUpdate();
-        benchmark::DoNotOptimize(list.count());
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(BM_MoveWithinList)->Unit(benchmark::kMillisecond);
@@ -165,7 +177,8 @@ BENCHMARK(BM_VectorMoveWithinList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    UseOffscreenUnlessSet();
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

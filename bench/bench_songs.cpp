@@ -1,8 +1,10 @@
 // Probing and totalling songs, each beside the cost of the bare file reads they need.
+#include "ShownList.h"
 #include "SongList.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -71,15 +73,14 @@ void BM_RawOpenReadClose(benchmark::State &state)
 void BM_InsertSongItem(benchmark::State &state)
 {
     const SongFiles &files = songFiles(int(state.range(0)));
+    ShownList shown;
     for (auto _ : state) {
         state.PauseTiming();
-        auto list = std::make_unique<SongList>();
+        shown.reset();
         state.ResumeTiming();
         for (const QString &path : files.paths)
-            benchmark::DoNotOptimize(InsertSongItem(*list, std::nullopt, path));
-        state.PauseTiming();
-        list.reset();
-        state.ResumeTiming();
+            benchmark::DoNotOptimize(InsertSongItem(shown.songs(), std::nullopt, path));
+        QCoreApplication::processEvents(); // the view takes in the new rows
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -105,6 +106,8 @@ BENCHMARK(BM_TotalSongs)->Arg(SongCounts[0])->Arg(SongCounts[1])->Unit(benchmark
 
 int main(int argc, char **argv)
 {
+    UseOffscreenUnlessSet();
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,6 +16,10 @@ add_test(NAME fixture.xvfb.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xv
 add_test(NAME fixture.xvfb.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
 set_tests_properties(fixture.xvfb.stop  PROPERTIES FIXTURES_CLEANUP xvfb)
+add_test(NAME fixture.atspi.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
+set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
 
 function(songloft_add_test_group group lib)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${group}/tst_*.cpp)

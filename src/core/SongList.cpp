@@ -9,12 +9,32 @@ namespace {
 // Beyond this many separate blocks a removal rebuilds the list in one pass instead of
 // shifting the rows once per block.
 constexpr size_t MaxBlockRemovals = 16;
+
+// The rows a selection covers, counted by their first column as selectedRanges() does.
+int selectedRowsIn(const QItemSelection &selection)
+{
+    int rows = 0;
+    for (const QItemSelectionRange &range : selection) {
+        if (range.isValid() && range.left() == 0)
+            rows += range.height();
+    }
+    return rows;
+}
 } // namespace
 
 SongList::SongList(QObject *parent)
     : QAbstractTableModel(parent)
     , m_selection(this)
 {
+    // Every change of the selection, a removal of selected rows included, comes with its
+    // difference; a reset drops the selection without one.
+    connect(&m_selection, &QItemSelectionModel::selectionChanged, this, &SongList::countSelectionChange);
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_selectedCount = 0; });
+}
+
+void SongList::countSelectionChange(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    m_selectedCount += selectedRowsIn(selected) - selectedRowsIn(deselected);
 }
 
 int SongList::rowCount(const QModelIndex &parent) const
@@ -74,15 +94,16 @@ int SongList::insert(int row, SongItem song)
     return row;
 }
 
-void SongList::insertBlock(int row, std::vector<SongItem> songs)
+int SongList::insertBlock(int row, std::vector<SongItem> songs)
 {
-    if (songs.empty())
-        return;
     row = std::clamp(row, 0, count());
+    if (songs.empty())
+        return row;
     beginInsertRows({}, row, row + int(songs.size()) - 1);
     m_items.insert(m_items.begin() + row, std::make_move_iterator(songs.begin()),
                    std::make_move_iterator(songs.end()));
     endInsertRows();
+    return row;
 }
 
 void SongList::remove(int row)
@@ -129,6 +150,16 @@ void SongList::deselectAll()
     m_selection.clearSelection();
 }
 
+void SongList::selectOnly(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    if (first > last)
+        return deselectAll();
+    const QItemSelection rows(index(first, 0), index(last, ColumnCount - 1));
+    m_selection.select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
 std::vector<SongList::RowRange> SongList::selectedRanges() const
 {
     std::vector<RowRange> ranges;
@@ -162,14 +193,6 @@ std::optional<int> SongList::nextSelected(int row) const
             return std::max(r.first, row + 1);
     }
     return std::nullopt;
-}
-
-int SongList::selectedCount() const
-{
-    int n = 0;
-    for (const RowRange r : selectedRanges())
-        n += r.last - r.first + 1;
-    return n;
 }
 
 std::vector<int> SongList::selectedRows() const

@@ -34,8 +34,8 @@ public:
     // Insert `item` before `row` (count() appends); returns its row. New items are unselected.
     int insert(int row, SongItem item);
     int append(SongItem item) { return insert(count(), std::move(item)); }
-    // One contiguous block, one insert notification.
-    void insertBlock(int row, std::vector<SongItem> items);
+    // One contiguous block, one insert notification; returns the block's first row.
+    int insertBlock(int row, std::vector<SongItem> items);
     void remove(int row);
     void clear();
 
@@ -44,9 +44,11 @@ public:
     void setSelected(int row, bool selected);
     void selectAll();
     void deselectAll();
+    // Rows `first` to `last` become the whole selection, in one change; none when last < first.
+    void selectOnly(int first, int last);
     std::optional<int> firstSelected() const;
     std::optional<int> nextSelected(int row) const; // the next selected row below `row`
-    int selectedCount() const;
+    int selectedCount() const { return m_selectedCount; } // kept up to date, no walk
     std::vector<int> selectedRows() const; // ascending
     void removeSelected();
 
@@ -68,9 +70,11 @@ private:
     struct RowRange { int first; int last; };
     std::vector<RowRange> selectedRanges() const; // merged, ascending
     void removeRanges(const std::vector<RowRange> &ranges);
+    void countSelectionChange(const QItemSelection &selected, const QItemSelection &deselected);
 
     std::vector<SongItem> m_items;
     QItemSelectionModel m_selection;
+    int m_selectedCount = 0;
     int m_updateDepth = 0;
     Comparison m_compare;
 };

@@ -63,6 +63,17 @@ std::optional<SongItem> ProbeSongItem(const QString &path)
     return song;
 }
 
+std::vector<SongItem> ProbeSongItems(const QStringList &paths)
+{
+    std::vector<SongItem> songs;
+    songs.reserve(size_t(paths.size()));
+    for (const QString &path : paths) {
+        if (auto song = ProbeSongItem(path))
+            songs.push_back(std::move(*song));
+    }
+    return songs;
+}
+
 std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, const QString &path)
 {
     auto song = ProbeSongItem(path);

@@ -4,9 +4,10 @@
 
 #include "SongItem.h"
 
-#include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class SongList;
 
@@ -22,6 +23,9 @@ QString TotalSizeText(quint64 bytes);
 
 // The song item for a CD-format WAV file, or none. Reads at most the file's header.
 std::optional<SongItem> ProbeSongItem(const QString &path);
+
+// The items of those of `paths` that are CD-format WAV files, in the order given.
+std::vector<SongItem> ProbeSongItems(const QStringList &paths);
 
 // Probes `path` and, when it is a CD-format WAV file, inserts its item before row
 // `successor` (appends when none). Returns the new item's row.

@@ -2,6 +2,7 @@
 
 #include "SongList.h"
 
+#include <QAccessible>
 #include <QDrag>
 #include <QHeaderView>
 #include <QPainter>
@@ -187,4 +188,16 @@ void SongListView::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::SelectAll))
         return event->ignore();
     QTreeView::keyPressEvent(event);
+}
+
+void SongListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // QTreeView lists every selected cell to announce the first one. One announcement for
+    // the whole list does for any number of rows; a screen reader then asks the list
+    // which rows are selected.
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -80,17 +80,14 @@ void SongListWindow::WMDropFiles(const QStringList &paths)
     Dropping = true;
     const auto clearDropping = qScopeGuard([this] { Dropping = false; });
     SongList &list = songs();
-    std::optional<int> successor = ListView1->itemAt(QPoint(MouseX, MouseY));
-    DeselectAllItems(list);
+    const std::optional<int> successor = ListView1->itemAt(QPoint(MouseX, MouseY));
     bringToFront();
-    for (const QString &path : paths) {
-        const auto row = InsertSongItem(list, successor, path);
-        if (!row)
-            continue;
-        list.setSelected(*row, true);
-        if (successor)
-            ++*successor;
-    }
+    // One insert and one selection change however many files come: the view and the
+    // selection then do their work once, not once per song.
+    std::vector<SongItem> accepted = ProbeSongItems(paths);
+    const int added = int(accepted.size());
+    const int first = list.insertBlock(successor.value_or(list.count()), std::move(accepted));
+    list.selectOnly(first, first + added - 1);
     listChanged(ListChange::ShellDrop, nullptr);
 }
 

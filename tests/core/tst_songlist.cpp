@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void sortIsStableAndKeepsSelection();
     void listWithoutSortOrderOnlyRedraws();
     void deselectAndDeleteWithNothingSelected();
+    void keptCountFollowsEveryChange();
+    void selectOnlyIsOneChange();
 };
 
 void TestSongList::modelContract()
@@ -212,6 +216,71 @@ void TestSongList::deselectAndDeleteWithNothingSelected()
     QCOMPARE(list.count(), 3);
     QCOMPARE(removed.size(), 0);
     QCOMPARE(selection.size(), 0);
+}
+
+void TestSongList::keptCountFollowsEveryChange()
+{
+    SongList list;
+    QItemSelectionModel *selection = list.selectionModel();
+    const auto rowRange = [&list](int first, int last, int left = 0) {
+        return QItemSelection(list.index(first, left), list.index(last, SongList::ColumnCount - 1));
+    };
+    // Each step changes the selection or the rows the way the windows or the view do.
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"scattered rows", [&] { fill(list, 40, {3, 9, 10, 11, 30}); }},
+        {"a selected row again", [&] { list.setSelected(10, true); }},
+        {"one row off", [&] { list.setSelected(9, false); }},
+        {"a row that is not selected, off", [&] { list.setSelected(0, false); }},
+        {"cells beside the first column", [&] { selection->select(rowRange(5, 6, 1), QItemSelectionModel::Select); }},
+        {"toggled block", [&] { selection->select(rowRange(8, 12), QItemSelectionModel::Toggle); }},
+        {"mouse drag, still going", [&] {
+             selection->select(rowRange(20, 24), QItemSelectionModel::Select | QItemSelectionModel::Current);
+             selection->select(rowRange(20, 22), QItemSelectionModel::Select | QItemSelectionModel::Current);
+         }},
+        {"rows inserted inside a selected block", [&] { list.insertBlock(21, {song(u"a"_s), song(u"b"_s)}); }},
+        {"one selected row removed", [&] { list.remove(3); }},
+        {"an unselected row removed", [&] { list.remove(0); }},
+        {"sorted", [&] {
+             list.setSortOrder([](const SongItem &a, const SongItem &b) { return -a.caption.compare(b.caption); });
+             list.sort();
+         }},
+        {"the selected rows deleted, many blocks", [&] {
+             for (int row = 0; row < list.count(); row += 2)
+                 list.setSelected(row, true);
+             list.removeSelected();
+         }},
+        {"all", [&] { list.selectAll(); }},
+        {"a few removed in blocks", [&] {
+             list.selectOnly(2, 4);
+             list.setSelected(8, true);
+             list.removeSelected();
+         }},
+        {"cleared with rows selected", [&] {
+             list.selectAll();
+             list.clear();
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        QVERIFY2(list.selectedCount() == int(list.selectedRows().size()),
+                 qPrintable(u"%1: kept %2, selected %3"_s.arg(QLatin1StringView(name))
+                                .arg(list.selectedCount())
+                                .arg(list.selectedRows().size())));
+    }
+}
+
+void TestSongList::selectOnlyIsOneChange()
+{
+    SongList list;
+    fill(list, 8, {0, 6});
+    QSignalSpy changes(list.selectionModel(), &QItemSelectionModel::selectionChanged);
+    list.selectOnly(2, 4);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(selectedRows(list), (QList<int>{2, 3, 4}));
+    QCOMPARE(list.selectedCount(), 3);
+    list.selectOnly(5, 4); // an empty block leaves nothing selected
+    QCOMPARE(selectedRows(list), QList<int>{});
+    QCOMPARE(list.selectedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSongList)

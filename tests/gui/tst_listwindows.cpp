@@ -47,6 +47,8 @@ private Q_SLOTS:
     void statusRefreshDependsOnSource();
     void desktopDropInsertsAndSelectsAccepted();
     void desktopDropIgnoresRemoteUrls();
+    void desktopDropBlock_data();
+    void desktopDropBlock();
     void selectAllAndDelete();
     void doubleClickOpensSelectedInOrder();
     void disabledCommandDoesNothing();
@@ -186,6 +188,63 @@ void TestListWindows::desktopDropInsertsAndSelectsAccepted()
     QCOMPARE(selectedRows(Form1->songs()), (QList<int>{1, 2, 3}));
     QCOMPARE(Form1->statusText(1), u"6 Songs"_s);
     QVERIFY(!Form1->Dropping);
+}
+
+void TestListWindows::desktopDropBlock_data()
+{
+    QTest::addColumn<int>("listed");         // songs s0, s1, ... before the drop
+    QTest::addColumn<QList<int>>("selected"); // rows selected before the drop
+    QTest::addColumn<int>("dropRow");         // -1: below the last row
+    QTest::addColumn<QStringList>("dropped"); // names starting with m are mono files, refused
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    QTest::newRow("onto a middle row, some refused")
+        << 6 << QList<int>{0, 4} << 3 << QStringList{u"d0"_s, u"m1"_s, u"d2"_s, u"m3"_s, u"d4"_s}
+        << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"d0"_s, u"d2"_s, u"d4"_s, u"s3"_s, u"s4"_s, u"s5"_s}
+        << QList<int>{3, 4, 5};
+    QTest::newRow("onto the first row, the last file refused")
+        << 2 << QList<int>{1} << 0 << QStringList{u"d0"_s, u"d1"_s, u"m2"_s}
+        << QStringList{u"d0"_s, u"d1"_s, u"s0"_s, u"s1"_s} << QList<int>{0, 1};
+    QTest::newRow("below the last row") << 3 << QList<int>{0, 1, 2} << -1 << QStringList{u"m0"_s, u"d1"_s}
+                                        << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"d1"_s} << QList<int>{3};
+    QTest::newRow("every file refused") << 3 << QList<int>{0, 2} << 1 << QStringList{u"m0"_s, u"m1"_s}
+                                        << QStringList{u"s0"_s, u"s1"_s, u"s2"_s} << QList<int>{};
+}
+
+void TestListWindows::desktopDropBlock()
+{
+    QFETCH(int, listed);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, dropRow);
+    QFETCH(QStringList, dropped);
+    QFETCH(QList<int>, selectedAfter);
+    fill(Form1, u"s"_s, listed);
+    for (const int row : selected)
+        Form1->songs().setSelected(row, true);
+    QStringList paths;
+    for (const QString &name : dropped) {
+        WavSpec spec = CdSpec(30);
+        spec.channels = name.startsWith(u'm') ? 1 : 2;
+        paths << m_forms->folder.writeWav(name + u".wav"_s, spec);
+    }
+    SongListView *view = Form1->ListView1;
+    Form1->ListView1MouseMove(dropRow < 0 ? belowLastRow(view) : rowPoint(view, dropRow));
+    // Rows inserted above selected ones move them with an empty notification: not a change.
+    int selectionChanges = 0;
+    const QObject counting;
+    connect(Form1->songs().selectionModel(), &QItemSelectionModel::selectionChanged, &counting,
+            [&selectionChanges](const QItemSelection &selected, const QItemSelection &deselected) {
+                selectionChanges += !selected.isEmpty() || !deselected.isEmpty();
+            });
+
+    Form1->WMDropFiles(paths);
+
+    QTEST(captions(Form1->songs()), "order");
+    QCOMPARE(selectedRows(Form1->songs()), selectedAfter);
+    QCOMPARE(Form1->songs().selectedCount(), selectedAfter.size());
+    QCOMPARE(selectionChanges, 1);
+    QCOMPARE(Form1->statusText(1), u"%1 Songs"_s.arg(Form1->songs().count()));
 }
 
 void TestListWindows::desktopDropIgnoresRemoteUrls()
