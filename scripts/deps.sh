@@ -13,7 +13,7 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-
 # Tests and benchmarks: X and sound servers of their own, the accessibility bus, the
 # X client of the end-to-end tests, the sanitizer and fuzzer toolchain, the format check.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
-    dbus at-spi2-core clang-14 libclang-rt-14-dev clang-format-14 imagemagick
+    dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev clang-format-14 imagemagick
     desktop-file-utils libxcb1-dev pkg-config util-linux)
 
 wanted=("${build_pkgs[@]}")
