@@ -23,7 +23,8 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    // A handler that fails ends there; the program goes on with the state it reached.
+    // Only an error that a handler's guard missed gets here, after unwinding through Qt's
+    // frames; it is still shown, and the program goes on with the state it reached.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

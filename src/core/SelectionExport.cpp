@@ -38,7 +38,9 @@ QByteArray SelectionExportBytes(const QString &countText, const QString &timeTex
 void SaveSelectionExport(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a full disk fails the write itself: a buffered write only fills the
+    // buffer, the flush at commit fails unnoticed and commit() puts a short file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(u"ﾌｧｲﾙ %1 を作成できません"_s.arg(fileName));
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw AppError(u"ｽﾄﾘｰﾑへの書き込みｴﾗｰ"_s);

@@ -22,10 +22,10 @@ SongListWindow::SongListWindow(const Services &services, const QString &listName
     // Desktop drops are taken over the whole window, not only over the list.
     setAcceptDrops(true);
 
-    connect(ListView1, &SongListView::songsDropped, this, &SongListWindow::ListView1DragDrop);
-    connect(ListView1, &SongListView::filesDropped, this, &SongListWindow::WMDropFiles);
+    connect(ListView1, &SongListView::songsDropped, this, guarded(this, &SongListWindow::ListView1DragDrop));
+    connect(ListView1, &SongListView::filesDropped, this, guarded(this, &SongListWindow::WMDropFiles));
     connect(ListView1, &SongListView::pointerMoved, this, &SongListWindow::ListView1MouseMove);
-    connect(ListView1, &SongListView::listDoubleClicked, this, &SongListWindow::ListView1DblClick);
+    connect(ListView1, &SongListView::listDoubleClicked, this, guarded(this, &SongListWindow::ListView1DblClick));
 }
 
 SongList &SongListWindow::songs() const
@@ -142,5 +142,5 @@ void SongListWindow::dropEvent(QDropEvent *event)
     if (paths.isEmpty())
         return event->ignore();
     event->acceptProposedAction();
-    WMDropFiles(paths);
+    callGuarded(&SongListWindow::WMDropFiles, this, paths);
 }

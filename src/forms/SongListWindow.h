@@ -2,6 +2,7 @@
 // What the selection and the pool windows share: a song list with its drag and drop,
 // desktop drops, select all, delete and open-with-the-desktop handlers.
 
+#include "HandlerGuard.h"
 #include "Services.h"
 
 #include <QAction>
@@ -57,7 +58,8 @@ protected:
     {
         QAction *action = menu->addAction(caption);
         action->setShortcut(key);
-        connect(action, &QAction::triggered, static_cast<Window *>(this), handler);
+        auto *window = static_cast<Window *>(this);
+        connect(action, &QAction::triggered, window, guarded(window, handler));
         return action;
     }
     // The list's popup menu, shown where the user asked for it.

@@ -158,7 +158,7 @@ void TForm1::watchActivation()
         const QWindow *before = m_lastFocus;
         m_lastFocus = now;
         if (now && now == windowHandle() && before && before != now)
-            FormActivate();
+            callGuarded(&TForm1::FormActivate, this);
     });
 }
 
@@ -168,7 +168,7 @@ void TForm1::showEvent(QShowEvent *event)
     // The first show counts as an activation even where no window manager hands out focus.
     if (!m_activatedBefore) {
         m_activatedBefore = true;
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+        QTimer::singleShot(0, this, guarded(this, &TForm1::FormActivate));
     }
 }
 
@@ -176,7 +176,7 @@ void TForm1::FormCreate()
 {
     Dropping = false;
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::ApplicationIdle);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, guarded(this, &TForm1::ApplicationIdle));
     if (services().help)
         services().help->setHelpFile(HelpFilePath(QCoreApplication::applicationFilePath()));
     songs().clear();

@@ -71,7 +71,7 @@ void TForm2::setupSortMenu(QMenu *menu)
     auto add = [this, menu](const QString &caption, int tag) {
         QAction *action = menu->addAction(caption);
         action->setData(tag);
-        connect(action, &QAction::triggered, this, [this, action] { SortMenuByXXClick(action); });
+        connect(action, &QAction::triggered, this, guarded([this, action] { SortMenuByXXClick(action); }));
         return action;
     };
     SortMenuByName = add(u"名前順(&N)"_s, 1);
@@ -105,7 +105,7 @@ void TForm2::setupList()
     ListView1->setGridLines(false);
     new ClosedColumnGrip(header);
     header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this, &TForm2::ListView1ColumnClick);
+    connect(header, &QHeaderView::sectionClicked, this, guarded(this, &TForm2::ListView1ColumnClick));
 }
 
 void TForm2::FormCreate()

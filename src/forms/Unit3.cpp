@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "FormLook.h"
+#include "HandlerGuard.h"
 #include "IntegerText.h"
 
 #include <QCheckBox>
@@ -56,10 +57,10 @@ void TForm3::setupButtons()
     ButtonOK = new QPushButton(u"&OK"_s, this);
     ButtonOK->setGeometry(133, 190, 75, 25);
     ButtonOK->setDefault(true);
-    connect(ButtonOK, &QPushButton::clicked, this, &TForm3::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, guarded(this, &TForm3::ButtonOKClick));
     ButtonCancel = new QPushButton(u"&Cancel"_s, this);
     ButtonCancel->setGeometry(213, 190, 75, 25);
-    connect(ButtonCancel, &QPushButton::clicked, this, &TForm3::ButtonCancelClick);
+    connect(ButtonCancel, &QPushButton::clicked, this, guarded(this, &TForm3::ButtonCancelClick));
     PageControl1 = new QTabWidget(this);
     PageControl1->setGeometry(2, 4, 289, 181);
 }
@@ -89,8 +90,8 @@ void TForm3::setupSkipPage()
     Label3->setBuddy(EditEnd);
     Label4 = addLabel(TabSheet2, u"秒間演奏する"_s, 128, 90);
     TrackBarEnd = addTrackBar(TabSheet2, 84, 107);
-    connect(TrackBarBegin, &QSlider::valueChanged, this, &TForm3::TrackBarBeginChange);
-    connect(TrackBarEnd, &QSlider::valueChanged, this, &TForm3::TrackBarEndChange);
+    connect(TrackBarBegin, &QSlider::valueChanged, this, guarded(this, &TForm3::TrackBarBeginChange));
+    connect(TrackBarEnd, &QSlider::valueChanged, this, guarded(this, &TForm3::TrackBarEndChange));
 }
 
 void TForm3::setupTabOrder()

@@ -3,6 +3,7 @@
 #include "AboutSettings.h"
 #include "FormLook.h"
 #include "Fonts.h"
+#include "HandlerGuard.h"
 #include "LinkLabel.h"
 
 #include <QFrame>
@@ -71,7 +72,7 @@ void TAboutDlg::setupButton()
     Button1->setGeometry(111, 84, 75, 25);
     Button1->setDefault(true);
     Button1->setAutoDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TAboutDlg::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TAboutDlg::Button1Click));
 }
 
 void TAboutDlg::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "FormLook.h"
 #include "Forms.h"
+#include "HandlerGuard.h"
 #include "SongList.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -54,8 +55,8 @@ TForm5::TForm5(const Services &services, QWidget *parent)
     setupButton();
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMs);
-    connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
-    connect(&m_audio, &AudioDevice::notify, this, &TForm5::MediaPlayer1Notify);
+    connect(Timer1, &QTimer::timeout, this, guarded(this, &TForm5::Timer1Timer));
+    connect(&m_audio, &AudioDevice::notify, this, guarded(this, &TForm5::MediaPlayer1Notify));
     setTabOrder(Button1, ComboBoxWavName);
 }
 
@@ -70,7 +71,7 @@ void TForm5::setupPanel()
     Label1->setFont(SmallFont());
     ComboBoxWavName = new QComboBox(Panel1);
     ComboBoxWavName->setGeometry(42, 10, 221, 20);
-    connect(ComboBoxWavName, &QComboBox::activated, this, &TForm5::ComboBoxWavNameOnChange);
+    connect(ComboBoxWavName, &QComboBox::activated, this, guarded(this, &TForm5::ComboBoxWavNameOnChange));
     ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel1);
     ScrollBar1->setGeometry(27, 34, 220, 15);
     ScrollBar1->setRange(0, 100);
@@ -99,7 +100,7 @@ QPushButton *TForm5::addGlyphButton(const QString &glyph, int x, void (TForm5::*
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
     button->raise();
-    connect(button, &QPushButton::clicked, this, click);
+    connect(button, &QPushButton::clicked, this, guarded(this, click));
     return button;
 }
 
@@ -108,7 +109,7 @@ void TForm5::setupButton()
     Button1 = new QPushButton(u"&Close"_s, this);
     Button1->setGeometry(196, 76, 75, 25);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm5::Button1Click));
 }
 
 // Scroll events come from the user only: actions while the bar is pressed, and the end
@@ -120,19 +121,19 @@ void TForm5::watchScrollBar()
         m_barActive = true;
         ScrollBar1Scroll(code);
     };
-    connect(ScrollBar1, &QScrollBar::sliderPressed, this, [userScroll] { userScroll(scTrack); });
-    connect(ScrollBar1, &QScrollBar::actionTriggered, this, [userScroll](int action) {
+    connect(ScrollBar1, &QScrollBar::sliderPressed, this, guarded([userScroll] { userScroll(scTrack); }));
+    connect(ScrollBar1, &QScrollBar::actionTriggered, this, guarded([userScroll](int action) {
         static constexpr int codes[] = {scPosition, scLineDown, scLineUp, scPageDown, scPageUp,
                                         scTop, scBottom, scTrack};
         userScroll(action >= 0 && action < int(std::size(codes)) ? codes[action] : scPosition);
-    });
+    }));
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ScrollBar1) {
         if (event->type() == QEvent::MouseButtonRelease && std::exchange(m_barActive, false))
-            QMetaObject::invokeMethod(this, [this] { ScrollBar1Scroll(scEndScroll); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, guarded([this] { ScrollBar1Scroll(scEndScroll); }), Qt::QueuedConnection);
         else if (event->type() == QEvent::Wheel)
             return true; // a wheel turn has no end of scroll: the bar ignores it
     } else if (watched == windowHandle() && event->type() == QEvent::Expose && m_activatePending
@@ -160,7 +161,7 @@ void TForm5::showEvent(QShowEvent *event)
 void TForm5::postActivate()
 {
     m_activatePending = false;
-    QMetaObject::invokeMethod(this, [this] { if (isVisible()) FormActivate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, guarded([this] { if (isVisible()) FormActivate(); }), Qt::QueuedConnection);
 }
 
 void TForm5::FormActivate()
@@ -279,9 +280,11 @@ void TForm5::ScrollBar1Scroll(int scrollCode)
     AwaitCutNotice(psJumped, FSavedState);
 }
 
-void TForm5::MediaPlayer1Notify()
+void TForm5::MediaPlayer1Notify(AudioDevice::Notice notice)
 {
     Timer1->stop();
+    if (notice == AudioDevice::Notice::Failed && FPlayState != psIdle)
+        OutputFailed();
     switch (FPlayState) {
     case psIdle:
     case psSeeking:
@@ -313,6 +316,14 @@ void TForm5::MediaPlayer1Notify()
     PrepareSkip();
     FPlayState = psPlaying;
     Timer1->start();
+}
+
+// A failed output is no end of the song: the player stops where it is and waits for the
+// user, who may play again, pick a song or close.
+void TForm5::OutputFailed()
+{
+    FPlayState = psIdle;
+    throw AppError(m_audio.failure());
 }
 
 void TForm5::BitBtnPauseClick()

@@ -1,13 +1,13 @@
 #pragma once
 // Form5: the preview player, which plays the selection song by song.
 
+#include "AudioDevice.h"
 #include "Services.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class AudioDevice;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -59,7 +59,7 @@ public:
     void setGapWait(std::function<void(int)> wait) { m_gapWait = std::move(wait); }
 
     void FormActivate();
-    void MediaPlayer1Notify();
+    void MediaPlayer1Notify(AudioDevice::Notice notice);
     void Timer1Timer();
     void ScrollBar1Scroll(int scrollCode);
     void ComboBoxWavNameOnChange(int index);
@@ -89,6 +89,7 @@ private:
     void ChangeSong();
     void ShowSongNumber();
     void AwaitCutNotice(TPlayState waiting, TPlayState steady);
+    [[noreturn]] void OutputFailed();
 
     AudioDevice &m_audio;
     std::function<void(int)> m_gapWait;

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "FormLook.h"
+#include "HandlerGuard.h"
 #include "Forms.h"
 #include "SongList.h"
 #include "Unit3.h"
@@ -87,9 +88,9 @@ void TForm7::setupChart()
     Series1->setName(u"使用状況"_s);
     chart->addSeries(m_rim); // first, so the pie is drawn over it
     chart->addSeries(Series1);
-    connect(Series1, &QPieSeries::added, this, &TForm7::styleSlices);
-    connect(Series1, &QPieSeries::removed, this, &TForm7::copyRim);
-    connect(chart, &QChart::plotAreaChanged, this, &TForm7::fitToPlotArea);
+    connect(Series1, &QPieSeries::added, this, guarded(this, &TForm7::styleSlices));
+    connect(Series1, &QPieSeries::removed, this, guarded(this, &TForm7::copyRim));
+    connect(chart, &QChart::plotAreaChanged, this, guarded(this, &TForm7::fitToPlotArea));
 
     Chart1 = new QChartView(chart, this);
     Chart1->setFrameShape(QFrame::NoFrame);
@@ -125,7 +126,7 @@ void TForm7::setupPanels()
     ButtonOK = new QPushButton(u"&OK"_s, Panel2);
     ButtonOK->setGeometry(7, 6, 75, 25);
     ButtonOK->setDefault(true);
-    connect(ButtonOK, &QPushButton::clicked, this, &TForm7::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, guarded(this, &TForm7::ButtonOKClick));
 }
 
 // Its design text is its name: FillUsageInfo always replaces it before it is seen.

@@ -92,13 +92,14 @@ void AudioDevice::outputFinished()
     endPlay(Notice::Successful);
 }
 
-void AudioDevice::outputFailed()
+void AudioDevice::outputFailed(const QString &reason)
 {
     if (m_mode != Mode::Playing)
         return;
     m_position = outputPosition();
     m_mode = Mode::Stopped;
-    endPlay(Notice::Aborted);
+    m_failure = reason;
+    endPlay(Notice::Failed);
 }
 
 void AudioDevice::requireOpen() const

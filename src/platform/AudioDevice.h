@@ -6,8 +6,9 @@
 #include <QString>
 
 // The notice contract lives here, so every back end keeps it alike:
-// - every play request gives exactly one notice: when it reaches the end, or when a
-//   seek, stop, close or a new play cuts it short;
+// - every play request gives exactly one notice: when it reaches the end, when a
+//   seek, stop, close or a new play cuts it short, or when its output fails (the sound
+//   server went away, the output would not start); after a failure, failure() says why;
 // - a notice is posted, never delivered inside the command that caused it.
 // Back ends provide the sound through the output hooks; positions are milliseconds.
 class AudioDevice : public QObject
@@ -17,7 +18,7 @@ class AudioDevice : public QObject
 public:
     enum class Mode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
     Q_ENUM(Mode)
-    enum class Notice { Successful, Superseded, Aborted };
+    enum class Notice { Successful, Superseded, Aborted, Failed };
     Q_ENUM(Notice)
 
     explicit AudioDevice(QObject *parent = nullptr);
@@ -35,6 +36,8 @@ public:
 
     // A notice is posted and not yet delivered.
     bool noticePending() const { return m_noticesInFlight > 0; }
+    // Why the last play that failed broke off, for the user.
+    QString failure() const { return m_failure; }
 
 Q_SIGNALS:
     void notify(AudioDevice::Notice notice);
@@ -52,8 +55,8 @@ protected:
 
     // The output played to the end of the song.
     void outputFinished();
-    // The output broke off; the song stays where it was heard last.
-    void outputFailed();
+    // The output broke off for `reason`; the song stays where it was heard last.
+    void outputFailed(const QString &reason);
 
 private:
     void requireOpen() const;
@@ -64,6 +67,7 @@ private:
     Mode m_mode = Mode::NotReady;
     qint64 m_length = 0;
     qint64 m_position = 0; // while not playing
+    QString m_failure;
     bool m_playOutstanding = false;
     int m_noticesInFlight = 0;
 };

@@ -32,6 +32,15 @@ QAudioDevice OutputDevice()
     return output;
 }
 
+QString OutputFailure(QAudio::Error error)
+{
+    if (error == QAudio::OpenError)
+        return u"音声を出力できません: 出力先を開けません"_s;
+    if (error == QAudio::FatalError)
+        return u"音声の出力が止まりました: 出力先かサウンドサーバーがなくなりました"_s;
+    return u"音声の出力が止まりました: 出力先に書き込めません"_s;
+}
+
 quint16 SubFormatTag(QFile &file, const WavHeader &header)
 {
     uchar tag[2] = {};
@@ -114,7 +123,7 @@ void QtAudioDevice::startOutput(qint64 fromMs)
         m_sink->start(m_stream.get());
     }
     if (m_sink->state() == QAudio::StoppedState)
-        outputFailed();
+        outputFailed(OutputFailure(m_sink->error()));
 }
 
 void QtAudioDevice::stopOutput()
@@ -154,7 +163,7 @@ void QtAudioDevice::sinkStateChanged(QAudio::State state)
 {
     if (state == QAudio::StoppedState && m_sink->error() != QAudio::NoError) {
         m_drainTimer.stop();
-        outputFailed();
+        outputFailed(OutputFailure(m_sink->error()));
     }
 }
 

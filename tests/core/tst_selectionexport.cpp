@@ -8,8 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +34,49 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes a file until the file system has no room left; false if it never filled up.
+bool fillUp(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(1024, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+// A tmpfs of a few kilobytes mounted over a folder, unmounted when it goes.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem()
+    {
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, "size=16k") == 0;
+        if (!m_mounted)
+            m_problem = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString problem() const { return m_problem; }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+    QStringList files() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+    QString m_problem;
+};
+
 } // namespace
 
 class TestSelectionExport : public QObject
@@ -43,6 +91,8 @@ private Q_SLOTS:
     void wideTextsAreWrittenByteForByte();
     void saveReplacesTheFile();
     void failedSaveKeepsTheEarlierFile();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
     void uncreatableFile();
 };
 
@@ -136,6 +186,37 @@ void TestSelectionExport::failedSaveKeepsTheEarlierFile()
     QCOMPARE(message, u"ｽﾄﾘｰﾑへの書き込みｴﾗｰ"_s);
     QCOMPARE(readAll(target), QByteArray("earlier list"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.txt"_s});
+}
+
+void TestSelectionExport::fullDiskKeepsTheEarlierFile_data()
+{
+    // Qt's file devices buffer 16 KiB before they write anything.
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("shorter than the write buffer") << qsizetype(300);
+    QTest::newRow("longer than the write buffer") << qsizetype(40000);
+}
+
+void TestSelectionExport::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(qsizetype, size);
+    if (::geteuid() != 0)
+        QSKIP("mounting the small file system that fills up needs root");
+    const SmallFileSystem disk;
+    QVERIFY2(disk.isMounted(), qPrintable(disk.problem()));
+    const QString target = disk.filePath(u"list.txt"_s);
+    const QByteArray earlier = "Songloft T9/K\r\n-------------\r\n";
+    SaveSelectionExport(target, earlier);
+    QVERIFY(fillUp(disk.filePath(u"filler"_s)));
+
+    QString message;
+    try {
+        SaveSelectionExport(target, QByteArray(size, 'x'));
+    } catch (const AppError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, u"ｽﾄﾘｰﾑへの書き込みｴﾗｰ"_s);
+    QCOMPARE(readAll(target), earlier);
+    QCOMPARE(disk.files(), (QStringList{u"filler"_s, u"list.txt"_s}));
 }
 
 void TestSelectionExport::uncreatableFile()

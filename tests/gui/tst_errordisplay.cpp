@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "Application.h"
 #include "ErrorDisplay.h"
+#include "HandlerGuard.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -57,10 +58,10 @@ void TestErrorDisplay::handlerErrorIsShownAndProgramGoesOn()
 {
     QPushButton button;
     int reached = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
+    QObject::connect(&button, &QPushButton::clicked, guarded([&] {
         ++reached;
         throw AppError(u"The device failed"_s);
-    });
+    }));
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);

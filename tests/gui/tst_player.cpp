@@ -62,6 +62,8 @@ private Q_SLOTS:
     void openFailureAtAPick();
     void songsFollowAgainAfterPrevFromTheEnd();
     void startsOncePerShowing();
+    void outputFailureStopsAndWaits();
+    void eachShowingStartsAfreshAfterAFailure();
 
 private:
     void addSong(const QString &name, qint64 lengthMs);
@@ -469,6 +471,65 @@ void TestPlayer::startsOncePerShowing()
     Form5->show();
     QTRY_COMPARE(log(u"open"_s).size(), 2);
     checkPlaying(1);
+}
+
+void TestPlayer::outputFailureStopsAndWaits()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    addSong(u"c"_s, 5000);
+    showPlayer();
+    tickAt(1000);
+    m_audio->breakOff(u"the sound server went away"_s);
+    deliverNotices();
+    QCOMPARE(m_errors.messages, QStringList{u"the sound server went away"_s});
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QCOMPARE(Form5->FSongNo, 1);
+    QCOMPARE(Form5->Label1->text(), u"1/3"_s);
+    QVERIFY(!Form5->Timer1->isActive());
+    QCOMPARE(log(u"open"_s).size(), 1);
+
+    // Play takes the song up where it broke off.
+    Form5->BitBtnPlayClick();
+    checkPlaying(1);
+    QCOMPARE(m_audio->log.last(), u"play from 1000"_s);
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+    QCOMPARE(m_errors.messages.size(), 1);
+}
+
+void TestPlayer::eachShowingStartsAfreshAfterAFailure()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    m_audio->finish();
+    deliverNotices();
+    checkPlaying(2);
+    Form5->Button1Click();
+    deliverNotices();
+
+    // The server went away while the player was closed.
+    m_audio->failOutput(u"no sound server"_s);
+    Form5->show();
+    QTRY_COMPARE(m_errors.messages, QStringList{u"no sound server"_s});
+    deliverNotices();
+    QCOMPARE(m_errors.messages.size(), 1);
+    QCOMPARE(Form5->Label1->text(), u"1/2"_s);
+    QCOMPARE(Form5->FSongNo, 1);
+    QCOMPARE(Form5->FPlayState, psIdle);
+    QCOMPARE(log(u"open"_s).size(), 3);
+    Form5->Button1Click();
+    deliverNotices();
+
+    // It is back: the next showing plays from the first song.
+    m_audio->failOutput({});
+    Form5->show();
+    QTRY_COMPARE(log(u"open"_s).size(), 4);
+    checkPlaying(1);
+    QCOMPARE(Form5->Label1->text(), u"1/2"_s);
+    QCOMPARE(m_errors.messages.size(), 1);
 }
 
 int main(int argc, char **argv)

@@ -33,6 +33,8 @@ void FakeAudioDevice::startOutput(qint64 fromMs)
 {
     log << u"play from %1"_s.arg(fromMs);
     m_heard = fromMs;
+    if (!m_outputFailure.isEmpty())
+        outputFailed(m_outputFailure);
 }
 
 void FakeAudioDevice::stopOutput()

@@ -20,6 +20,10 @@ public:
     void advance(qint64 ms);
     // Plays the rest of the song.
     void finish() { advance(length() - position()); }
+    // The output breaks off while it plays, as when the sound server goes away.
+    void breakOff(const QString &reason) { outputFailed(reason); }
+    // From now on every output fails as it starts, for `reason`; an empty reason mends it.
+    void failOutput(const QString &reason) { m_outputFailure = reason; }
 
     QStringList log; // "open <path>", "play", "seek <ms>", ...
     QString openPath() const { return mode() == Mode::NotReady ? QString() : m_path; }
@@ -36,6 +40,7 @@ protected:
 private:
     QHash<QString, qint64> m_songs;
     QSet<QString> m_failing;
+    QString m_outputFailure;
     QString m_path;
     qint64 m_heard = 0;
 };
