@@ -24,7 +24,13 @@ function(songloft_add_test_group group lib)
         set(_target ${group}_${_name})
         add_executable(${_target} ${_src})
         target_link_libraries(${_target} PRIVATE ${lib} songloft_test_support Qt6::Test songloft_common)
-        add_test(NAME ${group}.${_name} COMMAND ${_target})
+        if(group STREQUAL "x11")
+            # The display is chosen by the X server when the fixture starts it.
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
+                ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
+        else()
+            add_test(NAME ${group}.${_name} COMMAND ${_target})
+        endif()
         set(_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_FONTDIR=/usr/share/fonts")
         if(group STREQUAL "gui")
             list(APPEND _env "QT_QPA_PLATFORM=offscreen")
@@ -34,7 +40,7 @@ function(songloft_add_test_group group lib)
                 "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED pulse RESOURCE_LOCK pulse)
         elseif(group STREQUAL "x11")
-            list(APPEND _env "QT_QPA_PLATFORM=xcb" "DISPLAY=:93"
+            list(APPEND _env "QT_QPA_PLATFORM=xcb"
                 "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
         endif()
