@@ -3,7 +3,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS songloft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/dist/songloft.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(TARGETS songloft_audio_backend LIBRARY DESTINATION ${SONGLOFT_MODULE_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/dist/songloft.desktop.in ${PROJECT_BINARY_DIR}/songloft.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/songloft.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/songloft-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

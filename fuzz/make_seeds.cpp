@@ -33,6 +33,7 @@ std::vector<std::pair<const char *, QByteArray>> seeds()
         {"cd16", plain},
         {"fmt18", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 18; }))},
         {"fmt17_padded", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 17; }))},
+        {"fmt17_unpadded", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 17; s.fmtPadded = false; }))},
         {"fmt40_extensible", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 40; s.formatTag = 0xFFFE; }))},
         {"bits8", WavBytes(changed(cd, [](WavSpec &s) { s.bitsPerSample = 8; }))},
         {"bits24", WavBytes(changed(cd, [](WavSpec &s) { s.bitsPerSample = 24; }))},

@@ -5,15 +5,18 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
-extra=(-DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON)
-[ "${CI:-}" = true ] && extra+=(-DSONGLOFT_WERROR=ON)
-scripts/build.sh "${extra[@]}"
+# Warnings fail the build in CI, in both builds; a user's newer compiler only warns.
+werror=()
+[ "${CI:-}" = true ] && werror=(-DSONGLOFT_WERROR=ON)
+scripts/build.sh -DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON "${werror[@]}"
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
 # Assertions on, light optimisation and line tables only: quicker to build, and enough
 # for the sanitizers' reports to name files and lines.
 SONGLOFT_BUILD_DIR=build-asan scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF
-cd build-asan
-ctest --output-on-failure --timeout 600 -j2
+    -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF "${werror[@]}"
+(cd build-asan && ctest --output-on-failure --timeout 600 -j2)
+
+# Last, so a layout slip does not hide what the tests found.
+scripts/check-format.sh

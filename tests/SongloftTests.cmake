@@ -1,10 +1,19 @@
 set(SONGLOFT_TEST_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/support)
 set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 
-file(GLOB _support_sources CONFIGURE_DEPENDS ${SONGLOFT_TEST_SUPPORT}/*.cpp ${SONGLOFT_TEST_SUPPORT}/*.h)
-add_library(songloft_test_support STATIC ${_support_sources})
-target_include_directories(songloft_test_support PUBLIC ${SONGLOFT_TEST_SUPPORT})
-target_link_libraries(songloft_test_support PUBLIC songloft_core songloft_platform Qt6::Test)
+# Test support in two layers: what the core tests may use (QtCore only), and the fakes
+# of the platform services for the window tests.
+add_library(songloft_test_support_core STATIC
+    ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
+    ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
+    ${SONGLOFT_TEST_SUPPORT}/ToneWav.cpp ${SONGLOFT_TEST_SUPPORT}/ToneWav.h
+    ${SONGLOFT_TEST_SUPPORT}/WavFixture.cpp ${SONGLOFT_TEST_SUPPORT}/WavFixture.h)
+target_include_directories(songloft_test_support_core PUBLIC ${SONGLOFT_TEST_SUPPORT})
+target_link_libraries(songloft_test_support_core PUBLIC songloft_core Qt6::Test)
+add_library(songloft_test_support STATIC
+    ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.cpp ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.h
+    ${SONGLOFT_TEST_SUPPORT}/FakeServices.h ${SONGLOFT_TEST_SUPPORT}/RecordedErrors.h)
+target_link_libraries(songloft_test_support PUBLIC songloft_test_support_core songloft_platform)
 
 # Sound output and an X server are started by CTest fixtures, never taken from the
 # developer's session: the fixtures point the tests at their own sockets.
@@ -21,14 +30,20 @@ add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/a
 set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
 set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
 
-function(songloft_add_test_group group lib)
+function(songloft_add_test_group group lib support)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${group}/tst_*.cpp)
     foreach(_src IN LISTS _tests)
         get_filename_component(_name ${_src} NAME_WE)
         set(_target ${group}_${_name})
         add_executable(${_target} ${_src})
-        target_link_libraries(${_target} PRIVATE ${lib} songloft_test_support Qt6::Test songloft_common)
-        add_test(NAME ${group}.${_name} COMMAND ${_target})
+        target_link_libraries(${_target} PRIVATE ${lib} ${support} Qt6::Test songloft_common)
+        if(group STREQUAL "x11")
+            # The display is chosen by the X server when the fixture starts it.
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
+                ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
+        else()
+            add_test(NAME ${group}.${_name} COMMAND ${_target})
+        endif()
         set(_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_FONTDIR=/usr/share/fonts")
         if(group STREQUAL "gui")
             list(APPEND _env "QT_QPA_PLATFORM=offscreen")
@@ -38,7 +53,7 @@ function(songloft_add_test_group group lib)
                 "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED pulse RESOURCE_LOCK pulse)
         elseif(group STREQUAL "x11")
-            list(APPEND _env "QT_QPA_PLATFORM=xcb" "DISPLAY=:93"
+            list(APPEND _env "QT_QPA_PLATFORM=xcb"
                 "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
         endif()

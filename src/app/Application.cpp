@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ErrorDisplay.h"
+#include "ProductInfo.h"
 
 #include <QIcon>
 
@@ -11,7 +12,7 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     : QApplication(argc, argv)
     , m_errors(errors)
 {
-    setApplicationName(u"Songloft T9/K"_s);
+    setApplicationName(ProductInfo::Title.toString());
     // No display name: on X11 Qt would append it to every other window's title
     // ("Wav Pool — Songloft T9/K" instead of "Wav Pool").
     setDesktopFileName(u"songloft"_s);

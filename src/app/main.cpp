@@ -1,5 +1,6 @@
 #include "Application.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioBackend.h"
+#include "DeferredAudioDevice.h"
 #include "DesktopShell.h"
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
@@ -14,7 +15,7 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;
-    QtAudioDevice audio;
+    DeferredAudioDevice audio([] { return LoadAudioBackend(AudioBackendPath()); });
     HelpViewer help;
     const Services services{&dialogs, &shell, &audio, &help};
 

@@ -1,6 +1,7 @@
 #include "SelectionExport.h"
 
 #include "AppError.h"
+#include "ProductInfo.h"
 #include "SongList.h"
 
 #include <QFile>
@@ -24,8 +25,9 @@ QByteArray SelectionExportBytes(const QString &countText, const QString &timeTex
     QStringEncoder encode(QStringConverter::System);
     const QByteArray crlf = "\r\n";
     QByteArray out;
-    out += "Songloft T9/K" + crlf;
-    out += "-------------" + crlf;
+    const QByteArray title = ProductInfo::Title.toLatin1();
+    out += title + crlf;
+    out += QByteArray(title.size(), '-') + crlf;
     out += rightAligned(encode(countText), 5) + ' ' + QByteArray(encode(timeText)) + crlf + crlf;
     for (int row = 0; row < list.count(); ++row) {
         const SongItem &song = list.item(row);

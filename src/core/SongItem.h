@@ -7,6 +7,7 @@
 
 struct SongItem
 {
+    // In the order of the list's columns after the name (SongList::Column).
     enum SubItem { TimeSubItem = 0, PathSubItem = 1, SizeSubItem = 2, SubItemCount };
 
     QString caption; // the song name

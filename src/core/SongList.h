@@ -16,7 +16,14 @@ class SongList final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { NameColumn, TimeColumn, FileColumn, SizeColumn, ColumnCount };
+    // The caption, then the sub-items in their order.
+    enum Column {
+        NameColumn,
+        TimeColumn = SongItem::TimeSubItem + 1,
+        FileColumn = SongItem::PathSubItem + 1,
+        SizeColumn = SongItem::SizeSubItem + 1,
+        ColumnCount = SongItem::SubItemCount + 1
+    };
     // Negative when the first item belongs before the second.
     using Comparison = std::function<int(const SongItem &, const SongItem &)>;
 
@@ -60,6 +67,8 @@ public:
 
     void setSortOrder(Comparison compare);
     bool hasSortOrder() const { return bool(m_compare); }
+    // The list's own order, not a column's: the base class's column sort stays unused.
+    using QAbstractTableModel::sort;
     void sort(); // stable: equal items keep their order
 
 Q_SIGNALS:

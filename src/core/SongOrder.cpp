@@ -49,13 +49,13 @@ int SongComparison::operator()(const SongItem &item1, const SongItem &item2) con
 int SongComparison::ascending(const SongItem &item1, const SongItem &item2) const
 {
     switch (std::abs(m_sortKey)) {
-    case 1:
+    case SortByName:
         return compareText(item1.caption, item2.caption);
-    case 2:
+    case SortByTime:
         return compareValues(item1.timeText(), item2.timeText(), TimeTextSeconds);
-    case 3:
+    case SortByPath:
         return compareText(item1.path(), item2.path());
-    case 4:
+    case SortBySize:
         return compareValues(item1.sizeText(), item2.sizeText(), SizeTextBytes);
     default:
         return 0;

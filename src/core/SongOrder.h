@@ -2,6 +2,7 @@
 // The orders the pool can be sorted in: a signed key per column and its comparison.
 
 #include "SongItem.h"
+#include "SongList.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -9,8 +10,20 @@
 
 #include <optional>
 
-// Sort keys: 0 unsorted; 1 name, 2 time, 3 path, 4 size (the column index + 1);
-// a negative key sorts the same column descending.
+// A sort key names a list column: its index + 1 sorts ascending, the negative of that
+// descending; 0 leaves the list unsorted.
+enum SongSortKey : int {
+    Unsorted = 0,
+    SortByName = SongList::NameColumn + 1,
+    SortByTime = SongList::TimeColumn + 1,
+    SortByPath = SongList::FileColumn + 1,
+    SortBySize = SongList::SizeColumn + 1,
+};
+constexpr int SortKeyOfColumn(int column)
+{
+    return column + 1;
+}
+
 class SongComparison final
 {
 public:

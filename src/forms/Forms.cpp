@@ -22,10 +22,10 @@ namespace {
 // The about box has no topic of its own.
 void SetHelpContexts(const Services &services)
 {
-    SetHelpContext(Form1, 40);
+    SetHelpContext(Form1, TForm1::HelpContext);
     SetHelpContext(Form2, TForm2::HelpContext);
     SetHelpContext(Form3, TForm3::HelpContext);
-    SetHelpContext(Form5, 180);
+    SetHelpContext(Form5, TForm5::HelpContext);
     SetHelpContext(Form7, TForm7::HelpContext);
     // Owned by the main window, so it leaves the application with the windows.
     if (services.help)

@@ -10,6 +10,6 @@ struct Services
 {
     FileDialogs *dialogs = nullptr;
     DesktopShell *shell = nullptr;
-    AudioDevice *audio = nullptr; // the player's wave-audio device
+    AudioDevice *audio = nullptr; // the player's wave-audio device, always given
     HelpEngine *help = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "Forms.h"
 #include "HelpEngine.h"
+#include "ProductInfo.h"
 #include "SelectionExport.h"
 #include "SongList.h"
 #include "SongListView.h"
@@ -41,7 +42,7 @@ void setHint(QAction *action, const QString &hint)
 TForm1::TForm1(const Services &services, QWidget *parent)
     : SongListWindow(services, u"selection"_s, parent)
 {
-    setWindowTitle(u"Songloft T9/K"_s);
+    setWindowTitle(ProductInfo::Title.toString());
     setFont(WindowFont());
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
@@ -127,8 +128,9 @@ void TForm1::setupStatusBar()
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
     bar->setSizeGripEnabled(true);
-    const QString initial[] = {u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s, u"0.00KB"_s};
-    const int widths[] = {65, 64, 194, 64};
+    const std::array<QString, StatusPanelCount> initial{u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s,
+                                                        u"0.00KB"_s};
+    const std::array<int, StatusPanelCount> widths{65, 64, 194, 64};
     for (size_t i = 0; i < m_panels.size(); ++i) {
         auto *panel = new QLabel(initial[i], bar);
         panel->setFixedWidth(widths[i]);
@@ -195,9 +197,9 @@ void TForm1::UpdateStatusBar()
     palette.setColor(QPalette::WindowText, m_statusWarning ? Qt::red : Qt::black);
     for (QLabel *panel : m_panels)
         panel->setPalette(palette);
-    m_panels[1]->setText(u"%1 Songs"_s.arg(totals.count));
-    m_panels[2]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
-    m_panels[3]->setText(totals.sizeText);
+    m_panels[SongCountPanel]->setText(u"%1 Songs"_s.arg(totals.count));
+    m_panels[TotalTimePanel]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
+    m_panels[TotalSizePanel]->setText(totals.sizeText);
 }
 
 void TForm1::ApplicationIdle()
@@ -253,7 +255,7 @@ void TForm1::FileMenuSaveAsClick()
     const QString fileName = services().dialogs->saveFile(this, request);
     if (fileName.isEmpty())
         return;
-    SaveSelectionExport(fileName, SelectionExportBytes(statusText(1), statusText(2), songs()));
+    SaveSelectionExport(fileName, SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
 }
 
 void TForm1::FileMenuExitClick()
@@ -284,7 +286,7 @@ void TForm1::PlayMenuPlayClick()
 
 void TForm1::PlayMenuShortSkipModeClick()
 {
-    m_panels[0]->setText(PlayMenuShortSkipMode->isChecked() ? u"Skip Play"_s : u"Play"_s);
+    m_panels[PlayModePanel]->setText(PlayMenuShortSkipMode->isChecked() ? u"Skip Play"_s : u"Play"_s);
 }
 
 void TForm1::OptionMenuEnvClick()

@@ -16,6 +16,10 @@ class TForm1 final : public SongListWindow
     Q_OBJECT
 
 public:
+    static constexpr int HelpContext = 40;
+    // The status bar's panels, left to right.
+    enum StatusPanel { PlayModePanel, SongCountPanel, TotalTimePanel, TotalSizePanel, StatusPanelCount };
+
     explicit TForm1(const Services &services, QWidget *parent = nullptr);
 
     QAction *MainMenuAdd = nullptr;
@@ -35,7 +39,7 @@ public:
     QAction *PopMenuEnv = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
-    // The text of status panel 0 to 3.
+    // The text of a StatusPanel.
     QString statusText(int panel) const;
     bool statusWarning() const { return m_statusWarning; }
 
@@ -69,7 +73,7 @@ private:
     void setupList();
     void watchActivation();
 
-    std::array<QLabel *, 4> m_panels{};
+    std::array<QLabel *, StatusPanelCount> m_panels{};
     bool m_statusWarning = false;
     bool m_activatedBefore = false;
     QPointer<QWindow> m_lastFocus;

@@ -67,17 +67,17 @@ void TForm2::setupMenus()
 
 void TForm2::setupSortMenu(QMenu *menu)
 {
-    // One handler for the four items; each item's data is its column number.
+    // One handler for the four items; each item's data is its sort key.
     auto add = [this, menu](const QString &caption, int tag) {
         QAction *action = menu->addAction(caption);
         action->setData(tag);
         connect(action, &QAction::triggered, this, guarded([this, action] { SortMenuByXXClick(action); }));
         return action;
     };
-    SortMenuByName = add(u"名前順(&N)"_s, 1);
-    SortMenuByTime = add(u"時間順(&T)"_s, 2);
-    SortMenuByPath = add(u"ﾌｧｲﾙ順(&P)"_s, 3);
-    SortMenuBySize = add(u"ｻｲｽﾞ順(&Z)"_s, 4);
+    SortMenuByName = add(u"名前順(&N)"_s, SortByName);
+    SortMenuByTime = add(u"時間順(&T)"_s, SortByTime);
+    SortMenuByPath = add(u"ﾌｧｲﾙ順(&P)"_s, SortByPath);
+    SortMenuBySize = add(u"ｻｲｽﾞ順(&Z)"_s, SortBySize);
 }
 
 void TForm2::setupPopupMenu()
@@ -143,7 +143,7 @@ void TForm2::PopMenuEnvClick()
 
 void TForm2::ListView1ColumnClick(int column)
 {
-    sortBy(column + 1);
+    sortBy(SortKeyOfColumn(column));
 }
 
 void TForm2::SortMenuByXXClick(const QAction *sender)

@@ -30,8 +30,8 @@ public:
     QAction *PopMenuEnv = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
-    // 0 unsorted, ±(column + 1) sorted by that column; negative is descending.
-    int SortKey = 0;
+    // A SongSortKey, or its negative for descending.
+    int SortKey = Unsorted;
 
     void FileMenuAddClick();
     void FileMenuAddSearchClick();

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "HandlerGuard.h"
 #include "LinkLabel.h"
+#include "ProductInfo.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,7 +18,7 @@ TAboutDlg::TAboutDlg(const Services &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(u"About Songloft T9/K"_s);
+    setWindowTitle(u"About "_s + ProductInfo::Title);
     setFont(WindowFont());
     QPalette black = palette();
     black.setColor(QPalette::WindowText, Qt::black);
@@ -39,7 +40,7 @@ void TAboutDlg::setupPanel(DesktopShell &shell)
     Image1->setGeometry(16, 16, 33, 33);
     Image1->setPixmap(QPixmap(u":/songloft-32.png"_s));
 
-    Label1 = addLabel(u"Songloft T9/K v0.90 Formal Release 1"_s, {51, 12});
+    Label1 = addLabel(u"%1 v%2 %3"_s.arg(ProductInfo::Title, ProductInfo::Version, ProductInfo::Release), {51, 12});
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     Label1->resize(214, Label1->height());
     Label2 = addLabel(AboutSettings::RightsNotice.toString(), {75, 27});

@@ -1,11 +1,12 @@
 #include "Unit5.h"
 
 #include "AppError.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioDevice.h"
 #include "Fonts.h"
 #include "FormLook.h"
 #include "Forms.h"
 #include "HandlerGuard.h"
+#include "ProductInfo.h"
 #include "SongList.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -44,10 +45,10 @@ bool PlayInProgress(AudioDevice::Mode mode)
 
 TForm5::TForm5(const Services &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_audio(services.audio ? *services.audio : *new QtAudioDevice(this))
+    , m_audio(*services.audio)
     , m_gapWait([](int ms) { QThread::msleep(ulong(ms)); })
 {
-    setWindowTitle(u"Songloft T9/K"_s);
+    setWindowTitle(ProductInfo::Title.toString());
     setFont(WindowFont());
     setFixedSize(278, 105);
     setupPanel();

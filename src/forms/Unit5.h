@@ -30,6 +30,8 @@ class TForm5 final : public QDialog
     Q_OBJECT
 
 public:
+    static constexpr int HelpContext = 180;
+
     explicit TForm5(const Services &services, QWidget *parent = nullptr);
 
     QFrame *Panel1 = nullptr;

@@ -1,5 +1,7 @@
 #include "ErrorDisplay.h"
 
+#include "ProductInfo.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -14,7 +16,7 @@ QString ErrorDisplayText(const QString &message)
 
 void MessageBoxErrorDisplay::showError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, u"Songloft T9/K"_s, ErrorDisplayText(message),
+    QMessageBox box(QMessageBox::Critical, ProductInfo::Title.toString(), ErrorDisplayText(message),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "HelpFile.h"
 #include "HelpWindow.h"
+#include "ProductInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,7 +13,7 @@ namespace {
 
 void showReport(const QString &message)
 {
-    QMessageBox::warning(QApplication::activeWindow(), u"Songloft T9/K ﾍﾙﾌﾟ"_s, message);
+    QMessageBox::warning(QApplication::activeWindow(), ProductInfo::Title + u" ﾍﾙﾌﾟ"_s, message);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "ProductInfo.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +16,7 @@ using namespace Qt::StringLiterals;
 HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(u"Songloft T9/K ﾍﾙﾌﾟ"_s);
+    setWindowTitle(ProductInfo::Title + u" ﾍﾙﾌﾟ"_s);
     // Help never keeps the program running once its windows are closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     m_browser = new QTextBrowser;

@@ -1,8 +1,10 @@
 // The wave-audio device on real sound output: the fixture's PulseAudio null sink.
 
 #include "AppError.h"
+#include "AudioBackend.h"
 #include "AudioDevice_qtmultimedia.h"
 #include "AudioMonitor.h"
+#include "DeferredAudioDevice.h"
 #include "ToneWav.h"
 
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@ class TestAudioDevice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void playsToTheEndWithOneNotice();
     void cutShortGivesOneNoticeAfterTheCommand_data();
     void cutShortGivesOneNoticeAfterTheCommand();
@@ -35,6 +38,28 @@ private:
     WavFolder m_folder;
 };
 
+// Every case runs on the device as linked into the tests, and as the program gets it:
+// from the back end module, loaded on the first open.
+void TestAudioDevice::initTestCase_data()
+{
+    QTest::addColumn<bool>("fromModule");
+    QTest::newRow("linked") << false;
+    QTest::newRow("module") << true;
+}
+
+namespace {
+
+std::unique_ptr<AudioDevice> makeDevice()
+{
+    QFETCH_GLOBAL(bool, fromModule);
+    if (!fromModule)
+        return std::make_unique<QtAudioDevice>();
+    return std::make_unique<DeferredAudioDevice>(
+        [] { return LoadAudioBackend(QStringLiteral(SONGLOFT_AUDIO_BACKEND)); });
+}
+
+} // namespace
+
 QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 {
     return m_folder.write(name, ToneWav(spec));
@@ -42,7 +67,8 @@ QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 
 void TestAudioDevice::playsToTheEndWithOneNotice()
 {
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"one.wav"_s));
     QCOMPARE(device.length(), 1000);
@@ -79,7 +105,8 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 {
     QFETCH(QString, command);
     QFETCH(Notice, notice);
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"cut.wav"_s, ToneSpec{.milliseconds = 3000}));
     device.play();
@@ -109,7 +136,8 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 
 void TestAudioDevice::positionFollowsRealTime()
 {
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
     device.play();
     QTRY_VERIFY_WITH_TIMEOUT(device.position() > 0, 3000);
@@ -125,7 +153,8 @@ void TestAudioDevice::positionFollowsRealTime()
 
 void TestAudioDevice::pauseHoldsThePosition()
 {
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"pause.wav"_s, ToneSpec{.milliseconds = 1500}));
     device.play();
@@ -163,7 +192,8 @@ void TestAudioDevice::soundComesOut_data()
 void TestAudioDevice::soundComesOut()
 {
     QFETCH(ToneSpec, spec);
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(QString::fromLatin1(QTest::currentDataTag()) + u".wav"_s, spec));
     MonitorRecording monitor;
@@ -204,7 +234,8 @@ void TestAudioDevice::refusesWhatItCannotPlay()
     QFETCH(QString, why);
     const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s
                                          : m_folder.write(u"bad.wav"_s, bytes);
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     device.open(tone(u"good.wav"_s));
     try {
         device.open(path);
@@ -218,7 +249,8 @@ void TestAudioDevice::refusesWhatItCannotPlay()
 
 void TestAudioDevice::commandsNeedAnOpenSong()
 {
-    QtAudioDevice device;
+    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    AudioDevice &device = *owned;
     QVERIFY_THROWS_EXCEPTION(AppError, device.play());
     QVERIFY_THROWS_EXCEPTION(AppError, device.pause());
     QVERIFY_THROWS_EXCEPTION(AppError, device.stop());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
 #include <dirent.h>
@@ -64,6 +65,25 @@ void listWavNames(const QString &folder, QStringList &out)
 bool makeLink(const QString &target, const QString &link)
 {
     return QFile::link(target, link);
+}
+
+// Permissions do not bind root: a case that needs them runs again in this test program
+// as the unprivileged user nobody. Nothing when that user cannot run it; else its exit code.
+std::optional<int> runAsUnprivilegedUser(const char *testFunction)
+{
+    const QStringList asNobody{u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s};
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess probe;
+    probe.start(u"setpriv"_s, asNobody + QStringList{u"test"_s, u"-x"_s, self});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setWorkingDirectory(u"/"_s);
+    child.start(u"setpriv"_s, asNobody + QStringList{self, QString::fromLatin1(testFunction)});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return child.exitCode();
 }
 
 } // namespace
@@ -160,8 +180,13 @@ void TestFolderSearch::linksToFoldersAreFollowedOnce()
 
 void TestFolderSearch::unreadableFolderAddsNothing()
 {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not bind the superuser");
+    if (::geteuid() == 0) {
+        const std::optional<int> result = runAsUnprivilegedUser(QTest::currentTestFunction());
+        if (!result)
+            QSKIP("run as root, and the user nobody cannot run this test through setpriv");
+        QCOMPARE(*result, 0);
+        return;
+    }
     WavFolder tree;
     tree.writeWav(u"a/1.wav"_s, CdSpec(10));
     tree.writeWav(u"b/2.wav"_s, CdSpec(10));

@@ -45,6 +45,13 @@ void TestWavProbe::probe_data()
     QTest::newRow("empty data") << wav(CdSpec(0)) << true << u"0:00"_s << u"0"_s;
     QTest::newRow("fmt 18") << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 18; })
                             << true << u"1:01"_s << u"10,760,400"_s;
+    QTest::newRow("fmt 17 with its pad byte") << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 17; })
+                                              << true << u"1:01"_s << u"10,760,400"_s;
+    // Without the pad the next chunk's tag is read one byte late: no data chunk is found.
+    QTest::newRow("fmt 17 without its pad byte") << with(CdSpec(61), [](WavSpec &s) {
+        s.fmtSize = 17;
+        s.fmtPadded = false;
+    }) << false << QString() << QString();
     QTest::newRow("LIST before data")
         << with(CdSpec(240), [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", QByteArray(26, 'x')); })
         << true << u"4:00"_s << u"42,336,000"_s;

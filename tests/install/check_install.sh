@@ -11,9 +11,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "install check: $*" >&2; exit 1; }
 [ -x "$prefix/bin/songloft" ] || fail "bin/songloft missing"
 [ -f "$prefix/bin/songloft.HLP" ] || fail "the help file is not beside the program"
+ls "$prefix"/lib*/songloft/songloft_audio_backend.so >/dev/null 2>&1 || fail "the sound back end module is missing"
 entry=$prefix/share/applications/songloft.desktop
 [ -f "$entry" ] || fail "desktop entry missing"
 desktop-file-validate "$entry" || fail "desktop entry invalid"
+grep -qx 'Name=Songloft T9/K' "$entry" || fail "desktop entry shows another name"
 grep -qx 'Exec=songloft' "$entry" || fail "desktop entry does not start songloft"
 grep -qx 'Icon=songloft' "$entry" || fail "desktop entry names another icon"
 for size in 16 32 48 128 256; do

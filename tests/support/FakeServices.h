@@ -2,6 +2,7 @@
 // Stand-ins for the platform services, so windows can be driven without a person.
 
 #include "DesktopShell.h"
+#include "FakeAudioDevice.h"
 #include "FileDialogs.h"
 #include "Services.h"
 
@@ -72,7 +73,8 @@ struct FakeServices
 {
     FakeFileDialogs dialogs;
     FakeDesktopShell shell;
-    Services services() { return Services{&dialogs, &shell, nullptr, nullptr}; }
+    FakeAudioDevice audio;
+    Services services() { return Services{&dialogs, &shell, &audio, nullptr}; }
 };
 
 #include "Forms.h"

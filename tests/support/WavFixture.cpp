@@ -47,6 +47,8 @@ QByteArray WavBytes(const WavSpec &spec)
     put16(fmt, quint16(spec.channels * spec.bitsPerSample / 8));
     put16(fmt, spec.bitsPerSample);
     fmt.resize(qsizetype(spec.fmtSize), '\0');
+    if (spec.fmtSize % 2 && spec.fmtPadded)
+        fmt += '\0';
 
     QByteArray body = "WAVE";
     body += "fmt ";

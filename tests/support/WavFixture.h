@@ -14,6 +14,7 @@ struct WavSpec
     quint16 bitsPerSample = 16;
     quint16 formatTag = 1;
     quint32 fmtSize = 16;
+    bool fmtPadded = true;       // RIFF pads an odd-sized chunk; some writers leave it out
     quint32 dataSize = 0;        // the size the data chunk claims
     QByteArray chunksBeforeData; // whole chunks (tag, size, body) between fmt and data
     qint64 actualData = 0;       // bytes of data written after the header (silence)
