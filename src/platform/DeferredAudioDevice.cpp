@@ -78,5 +78,5 @@ void DeferredAudioDevice::outputNotice(AudioDevice::Notice notice)
     if (notice == Notice::Successful)
         outputFinished();
     else
-        outputFailed();
+        outputFailed(m_output->failure());
 }
