@@ -8,12 +8,13 @@
 
 #include <optional>
 
+class SongFile;
 class SongList;
 
 inline constexpr quint32 DiscSeconds = 4440; // a 74-minute CD-R
 inline constexpr int SongCountWarning = 100;
 
-// The file name part of `path` without its extension.
+// The file name part of `path` without its extension, as it is shown.
 QString SongName(const QString &path);
 // "#,###,###,##0" in the user's locale: the size column of one song.
 QString SongSizeText(quint64 bytes);
@@ -22,6 +23,8 @@ QString TotalSizeText(quint64 bytes);
 
 // The song item for a CD-format WAV file, or none. Reads at most the file's header.
 std::optional<SongItem> ProbeSongItem(const QString &path);
+// The same for a file the caller has opened; the item holds `path`.
+std::optional<SongItem> ProbeSongItem(const SongFile &file, const QString &path);
 
 // Probes `path` and, when it is a CD-format WAV file, inserts its item before row
 // `successor` (appends when none). Returns the new item's row.

@@ -1,6 +1,47 @@
 #include "FileDialogs.h"
 
+#include "PathCodec.h"
+
+#include <QFile>
 #include <QFileDialog>
+
+#include <memory>
+
+#include <dirent.h>
+
+namespace {
+
+struct FolderCloser
+{
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
+// The bytes of the entry of `folder` that Qt shows as `shownName`; the name's own bytes
+// when there is none.
+QByteArray entryShownAs(const QByteArray &folder, const QString &shownName)
+{
+    if (shownName.contains(QChar::ReplacementCharacter)) {
+        const std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.isEmpty() ? "/" : folder.constData()));
+        while (const dirent *entry = listing ? ::readdir(listing.get()) : nullptr) {
+            if (QFile::decodeName(entry->d_name) == shownName)
+                return entry->d_name;
+        }
+    }
+    return EncodePath(shownName);
+}
+
+} // namespace
+
+QString ExactDialogPath(const QString &shown)
+{
+    if (!shown.contains(QChar::ReplacementCharacter))
+        return shown;
+    const QStringList names = shown.split(QLatin1Char('/'));
+    QByteArray exact = EncodePath(names.constFirst());
+    for (qsizetype i = 1; i < names.size(); ++i)
+        exact += '/' + entryShownAs(exact, names[i]);
+    return DecodePath(exact);
+}
 
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
@@ -13,7 +54,10 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    QStringList files;
+    for (const QString &file : dialog.selectedFiles())
+        files << ExactDialogPath(file);
+    return files;
 }
 
 QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
@@ -27,10 +71,10 @@ QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return ExactDialogPath(dialog.selectedFiles().constFirst());
 }
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)
 {
-    return QFileDialog::getExistingDirectory(parent, title, {}, QFileDialog::ShowDirsOnly);
+    return ExactDialogPath(QFileDialog::getExistingDirectory(parent, title, {}, QFileDialog::ShowDirsOnly));
 }
