@@ -1,8 +1,10 @@
 // Probing and totalling songs, each beside the cost of the bare file reads they need.
 #include "SongList.h"
+#include "SongListView.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -68,17 +70,24 @@ void BM_RawOpenReadClose(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Into a list as the windows have it: shown in its view, with the view's selection
+// model attached. The view takes in the new rows before the clock stops.
 void BM_InsertSongItem(benchmark::State &state)
 {
     const SongFiles &files = songFiles(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto list = std::make_unique<SongList>();
+        auto view = std::make_unique<SongListView>();
+        view->resize(400, 300);
+        view->show();
+        QCoreApplication::processEvents();
+        SongList &list = *view->songs();
         state.ResumeTiming();
         for (const QString &path : files.paths)
-            benchmark::DoNotOptimize(InsertSongItem(*list, std::nullopt, path));
+            benchmark::DoNotOptimize(InsertSongItem(list, std::nullopt, path));
+        QCoreApplication::processEvents();
         state.PauseTiming();
-        list.reset();
+        view.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -105,6 +114,8 @@ BENCHMARK(BM_TotalSongs)->Arg(SongCounts[0])->Arg(SongCounts[1])->Unit(benchmark
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -93,13 +94,20 @@ public:
 
     // Where the walk stands: the root, then the last entry next() gave.
     const QByteArray &path() const { return m_path; }
+    // The open folder of the last entry next() gave: its name is looked up there alone,
+    // not component by component from the root again.
+    int folder() const { return m_open.empty() ? AT_FDCWD : ::dirfd(m_open.back().dir.get()); }
 
-    // Starts listing the folder at path(); false when it cannot be listed.
-    bool enter()
+    // Starts listing the folder at path(), `name` in folder(); false when it cannot be listed.
+    bool enter(const char *name)
     {
-        DIR *dir = ::opendir(m_path.constData());
-        if (!dir)
+        const int fd = ::openat(folder(), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
             return false;
+        }
         // The root "/" is the one folder whose path ends in "/".
         const qsizetype length = m_path.endsWith('/') ? m_path.size() - 1 : m_path.size();
         m_open.push_back({std::unique_ptr<DIR, FolderCloser>(dir), length});
@@ -147,22 +155,23 @@ bool FolderSearch::run(const QString &folder)
     struct stat status {};
     if (::stat(walk.path().constData(), &status) == 0 && S_ISDIR(status.st_mode)
         && firstVisit(status, walk.path().constData()))
-        walk.enter();
+        walk.enter(walk.path().constData());
     while (const dirent *entry = walk.next()) {
         const char *path = walk.path().constData();
+        const int at = walk.folder();
         bool regular = entry->d_type == DT_REG;
         // Only links and file systems that give no type cost a stat; a folder needs one
         // for the loop guard anyway. FIFOs, devices and sockets are never touched.
         if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            if (::stat(path, &status) != 0)
+            if (::fstatat(at, entry->d_name, &status, 0) != 0)
                 status.st_mode = 0;
+            regular = S_ISREG(status.st_mode);
             // A folder is searched whatever its name; a link to one is followed.
             if (S_ISDIR(status.st_mode) && firstVisit(status, path))
-                walk.enter();
-            regular = S_ISREG(status.st_mode);
+                walk.enter(entry->d_name);
         }
         if (regular && IsWavFileName(entry->d_name))
-            probe(path);
+            probe(at, entry->d_name, path);
         if (m_progress && !m_progress(m_counts))
             return false;
     }
@@ -193,9 +202,9 @@ bool FolderSearch::isKernelFileSystem(dev_t device, const char *path)
     return kernel;
 }
 
-void FolderSearch::probe(const char *path)
+void FolderSearch::probe(int folder, const char *name, const char *path)
 {
-    if (auto song = ProbeSongItem(SongFile(path), DecodePath(path))) {
+    if (auto song = ProbeSongItem(SongFile(name, folder), DecodePath(path))) {
         m_list.append(std::move(*song));
         ++m_counts.songs;
     }

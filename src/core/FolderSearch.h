@@ -49,7 +49,7 @@ private:
 
     bool firstVisit(const struct stat &status, const char *path);
     bool isKernelFileSystem(dev_t device, const char *path);
-    void probe(const char *path);
+    void probe(int folder, const char *name, const char *path);
 
     SongList &m_list;
     Progress m_progress;

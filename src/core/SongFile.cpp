@@ -16,11 +16,13 @@ SongFile::SongFile(const QString &path)
 {
 }
 
-SongFile::SongFile(const char *nativePath)
+static_assert(SongFile::CurrentFolder == AT_FDCWD);
+
+SongFile::SongFile(const char *nativePath, int folder)
 {
     // The bare calls: QFile would stat the file twice on every open, doubling a probe.
     // O_NONBLOCK changes nothing for a regular file and keeps a FIFO from waiting.
-    const int fd = ::open(nativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folder, nativePath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         m_error = qt_error_string(errno);
         return;

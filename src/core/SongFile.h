@@ -9,8 +9,11 @@
 class SongFile final
 {
 public:
+    static constexpr int CurrentFolder = -100; // AT_FDCWD
+
     explicit SongFile(const QString &path);
-    explicit SongFile(const char *nativePath);
+    // `nativePath` relative to the open folder `folder`, or to the working folder.
+    explicit SongFile(const char *nativePath, int folder = CurrentFolder);
     ~SongFile();
     SongFile(const SongFile &) = delete;
     SongFile &operator=(const SongFile &) = delete;

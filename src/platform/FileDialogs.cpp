@@ -2,46 +2,23 @@
 
 #include "PathCodec.h"
 
-#include <QFile>
 #include <QFileDialog>
-
-#include <memory>
-
-#include <dirent.h>
 
 namespace {
 
-struct FolderCloser
+// A desktop's own dialog hands over URLs holding the files' exact bytes; the paths Qt
+// makes of them would turn every byte that is not UTF-8 into U+FFFD.
+QStringList LocalPaths(const QList<QUrl> &urls)
 {
-    void operator()(DIR *dir) const { ::closedir(dir); }
-};
-
-// The bytes of the entry of `folder` that Qt shows as `shownName`; the name's own bytes
-// when there is none.
-QByteArray entryShownAs(const QByteArray &folder, const QString &shownName)
-{
-    if (shownName.contains(QChar::ReplacementCharacter)) {
-        const std::unique_ptr<DIR, FolderCloser> listing(::opendir(folder.isEmpty() ? "/" : folder.constData()));
-        while (const dirent *entry = listing ? ::readdir(listing.get()) : nullptr) {
-            if (QFile::decodeName(entry->d_name) == shownName)
-                return entry->d_name;
-        }
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (const auto path = LocalFilePath(url))
+            paths << *path;
     }
-    return EncodePath(shownName);
+    return paths;
 }
 
 } // namespace
-
-QString ExactDialogPath(const QString &shown)
-{
-    if (!shown.contains(QChar::ReplacementCharacter))
-        return shown;
-    const QStringList names = shown.split(QLatin1Char('/'));
-    QByteArray exact = EncodePath(names.constFirst());
-    for (qsizetype i = 1; i < names.size(); ++i)
-        exact += '/' + entryShownAs(exact, names[i]);
-    return DecodePath(exact);
-}
 
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
@@ -54,10 +31,7 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    QStringList files;
-    for (const QString &file : dialog.selectedFiles())
-        files << ExactDialogPath(file);
-    return files;
+    return LocalPaths(dialog.selectedUrls());
 }
 
 QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
@@ -71,10 +45,10 @@ QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return ExactDialogPath(dialog.selectedFiles().constFirst());
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)
 {
-    return ExactDialogPath(QFileDialog::getExistingDirectory(parent, title, {}, QFileDialog::ShowDirsOnly));
+    return LocalPaths({QFileDialog::getExistingDirectoryUrl(parent, title, {}, QFileDialog::ShowDirsOnly)}).value(0);
 }

@@ -31,11 +31,6 @@ public:
     virtual QString existingFolder(QWidget *parent, const QString &title) = 0;
 };
 
-// Qt's file dialog shows each byte of a name that is not UTF-8 as U+FFFD, and its
-// results name no file then. This finds, folder by folder, the names shown so and gives
-// the path with their exact bytes (see PathCodec.h).
-QString ExactDialogPath(const QString &shown);
-
 class QtFileDialogs final : public FileDialogs
 {
 public:
