@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00; // U+DC80 to U+DCFF stand for the bytes 0x80 to 0xFF
@@ -79,6 +81,9 @@ QString DecodePath(QByteArrayView bytes)
 
 QByteArray EncodePath(QStringView path)
 {
+    // Every probe passes here: most paths hold no escaped byte and convert in one go.
+    if (std::none_of(path.begin(), path.end(), [](QChar c) { return isEscape(c.unicode()); }))
+        return path.toUtf8();
     QByteArray bytes;
     splitEscapes(path, [&bytes](QStringView text) { bytes += text.toUtf8(); },
                  [&bytes](uchar byte) { bytes += char(byte); });

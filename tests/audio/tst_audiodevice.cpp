@@ -3,8 +3,8 @@
 #include "AppError.h"
 #include "AudioDevice_qtmultimedia.h"
 #include "AudioMonitor.h"
-#include "FifoTrap.h"
 #include "PathCodec.h"
+#include "SpecialFiles.h"
 #include "ToneWav.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The folder search: which files it takes, in which order, and how it ends.
-#include "FifoTrap.h"
 #include "FolderSearch.h"
 #include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "WavFixture.h"
 
 #include <QDir>
@@ -12,8 +12,6 @@
 #include <QTest>
 
 #include <dirent.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -236,19 +234,13 @@ void TestFolderSearch::onlyRegularFilesAreProbed()
     const FifoTrap fifo(tree.path() + u"/b.wav"_s);
     QVERIFY(makeLink(fifo.path(), tree.path() + u"/c link to fifo.wav"_s));
     QVERIFY(makeLink(u"/dev/zero"_s, tree.path() + u"/d.wav"_s));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray socketPath = QFile::encodeName(tree.path() + u"/e.wav"_s);
-    qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
-    QVERIFY(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    const BoundSocket socket(tree.path() + u"/e.wav"_s);
     tree.writeWav(u"f.wav"_s, CdSpec(20));
 
     SongList list;
     QElapsedTimer clock;
     clock.start();
     QVERIFY(FolderSearch(list).run(tree.path()));
-    ::close(socket);
     QVERIFY2(!fifo.readerWasStuck(), "the search waited on the FIFO");
     QVERIFY(clock.elapsed() < 5000);
     QStringList names;

@@ -1,7 +1,7 @@
 // Totalling a list against the 74-minute disc.
-#include "FifoTrap.h"
 #include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "Unit6.h"
 #include "UsageInfo.h"
 #include "WavFixture.h"

@@ -1,8 +1,8 @@
 // Probing WAV headers into song items: acceptance, duration, names and texts.
-#include "FifoTrap.h"
 #include "Global.h"
 #include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
@@ -10,11 +10,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 
 using namespace Qt::StringLiterals;
 
@@ -209,23 +204,17 @@ void TestWavProbe::onlyRegularFilesPass()
     WavFolder folder;
     const FifoTrap fifo(folder.path() + u"/fifo.wav"_s);
     QVERIFY(QFile::link(fifo.path(), folder.path() + u"/link to fifo.wav"_s));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray socketPath = QFile::encodeName(folder.path() + u"/socket.wav"_s);
-    qstrncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path);
-    QVERIFY(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    const BoundSocket socket(folder.path() + u"/socket.wav"_s);
 
     SongList list;
     QElapsedTimer clock;
     clock.start();
-    const QStringList paths{fifo.path(), folder.path() + u"/link to fifo.wav"_s, QFile::decodeName(socketPath),
+    const QStringList paths{fifo.path(), folder.path() + u"/link to fifo.wav"_s, socket.path(),
                             u"/dev/zero"_s, folder.path()};
     for (const QString &path : paths) {
         QVERIFY2(!InsertSongItem(list, std::nullopt, path), qPrintable(path));
         QVERIFY2(!ReadWavHeader(path), qPrintable(path));
     }
-    ::close(socket);
     QVERIFY2(!fifo.readerWasStuck(), "the probe waited on the FIFO");
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(list.count(), 0);

@@ -2,11 +2,11 @@
 // select all and opening songs with the desktop.
 #include "ListInspection.h"
 #include "FakeServices.h"
-#include "FifoTrap.h"
 #include "Forms.h"
 #include "PathCodec.h"
 #include "SongList.h"
 #include "SongListView.h"
+#include "SpecialFiles.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit6.h"

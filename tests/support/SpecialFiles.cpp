@@ -1,11 +1,13 @@
-#include "FifoTrap.h"
+#include "SpecialFiles.h"
 
 #include "PathCodec.h"
 
 #include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 FifoTrap::FifoTrap(const QString &path, std::chrono::milliseconds patience)
@@ -40,4 +42,20 @@ void FifoTrap::watch(std::chrono::milliseconds patience)
             ::close(fd);
         }
     }
+}
+
+BoundSocket::BoundSocket(const QString &path)
+    : m_path(path)
+    , m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, EncodePath(path).constData(), sizeof address.sun_path);
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        qFatal("cannot bind a socket at %s", qPrintable(path));
+}
+
+BoundSocket::~BoundSocket()
+{
+    ::close(m_fd);
 }

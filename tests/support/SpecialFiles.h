@@ -1,8 +1,5 @@
 #pragma once
-// A real FIFO where a song could be. Whatever opens it for reading without O_NONBLOCK
-// waits for a writer for good; so that such a fault fails its test instead of hanging
-// it, a watchdog opens the writing end once `patience` has passed, which lets the stuck
-// open return, and notes that it had to.
+// Files that are not regular files, made for real where songs could be.
 
 #include <QString>
 
@@ -11,6 +8,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+// A FIFO. Whatever opens it for reading without O_NONBLOCK waits for a writer for good;
+// so that such a fault fails its test instead of hanging it, a watchdog opens the
+// writing end once `patience` has passed, which lets the stuck open return, and notes
+// that it had to.
 
 class FifoTrap final
 {
@@ -33,4 +35,20 @@ private:
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::thread m_watchdog;
+};
+
+// A Unix socket bound at a path, closed when it goes.
+class BoundSocket final
+{
+public:
+    explicit BoundSocket(const QString &path);
+    ~BoundSocket();
+    BoundSocket(const BoundSocket &) = delete;
+    BoundSocket &operator=(const BoundSocket &) = delete;
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd;
 };
