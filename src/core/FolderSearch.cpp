@@ -156,9 +156,13 @@ bool FolderSearch::run(const QString &folder)
     if (::stat(walk.path().constData(), &status) == 0 && S_ISDIR(status.st_mode)
         && firstVisit(status, walk.path().constData()))
         walk.enter(walk.path().constData());
+    int foundIn = -1;
     while (const dirent *entry = walk.next()) {
         const char *path = walk.path().constData();
         const int at = walk.folder();
+        // The songs of one folder join the list together: one insert for the view to take in.
+        if (at != std::exchange(foundIn, at))
+            appendFound();
         bool regular = entry->d_type == DT_REG;
         // Only links and file systems that give no type cost a stat; a folder needs one
         // for the loop guard anyway. FIFOs, devices and sockets are never touched.
@@ -172,9 +176,12 @@ bool FolderSearch::run(const QString &folder)
         }
         if (regular && IsWavFileName(entry->d_name))
             probe(at, entry->d_name, path);
-        if (m_progress && !m_progress(m_counts))
+        if (m_progress && !m_progress(m_counts)) {
+            appendFound();
             return false;
+        }
     }
+    appendFound();
     return true;
 }
 
@@ -205,9 +212,14 @@ bool FolderSearch::isKernelFileSystem(dev_t device, const char *path)
 void FolderSearch::probe(int folder, const char *name, const char *path)
 {
     if (auto song = ProbeSongItem(SongFile(name, folder), DecodePath(path))) {
-        m_list.append(std::move(*song));
+        m_found.push_back(std::move(*song));
         ++m_counts.songs;
     }
+}
+
+void FolderSearch::appendFound()
+{
+    m_list.insertBlock(m_list.count(), std::exchange(m_found, {}));
 }
 
 std::optional<QString> ChosenSearchFolder(const QString &path)

@@ -1,6 +1,8 @@
 #pragma once
 // The search of a folder tree for WAV files, appending every accepted song to a list.
 
+#include "SongItem.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QSet>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -23,7 +26,7 @@ bool IsWavFileName(QByteArrayView name);
 struct FolderSearchProgress
 {
     qint64 folders = 0; // folders entered so far
-    qint64 songs = 0;   // songs appended so far
+    qint64 songs = 0;   // songs found so far
 };
 
 class FolderSearch final
@@ -37,8 +40,8 @@ public:
     // Searches `folder` depth first in the file system's own listing order, hidden
     // entries included, following links to folders but entering each folder once and
     // none of the kernel's pseudo file systems (/proc, /sys and the like). Only regular
-    // files are probed. The found songs are appended and stay; false when the progress
-    // call ended it.
+    // files are probed. The found songs are appended, a folder's songs at a time, and
+    // stay; false when the progress call ended it.
     bool run(const QString &folder);
 
     const FolderSearchProgress &progress() const { return m_counts; }
@@ -50,10 +53,12 @@ private:
     bool firstVisit(const struct stat &status, const char *path);
     bool isKernelFileSystem(dev_t device, const char *path);
     void probe(int folder, const char *name, const char *path);
+    void appendFound();
 
     SongList &m_list;
     Progress m_progress;
     FolderSearchProgress m_counts;
+    std::vector<SongItem> m_found; // in the current folder, not yet appended
     QSet<FolderId> m_visited;
     QHash<dev_t, bool> m_kernelDevices; // each device's file system type, asked once
 };
