@@ -1,6 +1,7 @@
 // The pool's long operations: the folder search over a generated music tree, beside
-// the floor of walking the same tree with find and reading each WAV file's header;
-// and sorting a large pool by name and by time.
+// the floor of walking the same tree with plain POSIX calls and reading each WAV file's
+// header (and find doing the same, for reference); and sorting a large pool by name and
+// by time.
 #include "FolderSearch.h"
 #include "SearchProgressDialog.h"
 #include "ShownList.h"
@@ -10,13 +11,20 @@
 #include "WavFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -92,14 +100,54 @@ void BM_FolderSearch(benchmark::State &state)
     state.counters["songs"] = pool.count();
 }
 
-// The floor: the same walk and header reads done by find and head.
-void BM_FindFloor(benchmark::State &state)
+// The floor: the same walk written the plainest way, opendir and readdir, then open,
+// read 256 bytes and close for each WAV file. Returns the number of WAV files read.
+int walkFloor(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int songs = 0;
+    char header[256];
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const std::string path = folder + '/' + name;
+        const size_t length = strlen(name);
+        if (entry->d_type == DT_DIR) {
+            songs += walkFloor(path);
+        } else if (length >= 4 && ::strcasecmp(name + length - 4, ".wav") == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            benchmark::DoNotOptimize(::read(fd, header, sizeof header));
+            ::close(fd);
+            ++songs;
+        }
+    }
+    ::closedir(dir);
+    return songs;
+}
+
+void BM_WalkFloor(benchmark::State &state)
 {
     const MusicTree &tree = musicTree();
-    const QString command = u"find '%1' -iname '*.wav' -exec head -c 256 {} + > /dev/null"_s.arg(tree.root.path());
+    const std::string root = QFile::encodeName(tree.root.path()).toStdString();
+    int songs = 0;
+    for (auto _ : state)
+        songs = walkFloor(root);
+    if (songs != tree.songs)
+        state.SkipWithError("the floor missed songs");
+}
+
+// A second reference: find and head doing the same, started without a shell.
+void BM_FindReference(benchmark::State &state)
+{
+    const MusicTree &tree = musicTree();
+    const QStringList arguments{tree.root.path(), u"-iname"_s, u"*.wav"_s, u"-exec"_s, u"head"_s, u"-c"_s, u"256"_s, u"{}"_s, u"+"_s};
     for (auto _ : state) {
         QProcess find;
-        find.start(u"/bin/sh"_s, {u"-c"_s, command});
+        find.setStandardOutputFile(QProcess::nullDevice());
+        find.start(u"find"_s, arguments);
         if (!find.waitForFinished(-1) || find.exitCode() != 0)
             state.SkipWithError("find failed");
     }
@@ -145,7 +193,8 @@ void BM_SortPool(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FolderSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortPool)->ArgName("key")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

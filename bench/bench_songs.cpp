@@ -1,6 +1,7 @@
 // Probing and totalling songs, each beside the cost of the bare file reads they need.
 #include "ShownList.h"
 #include "SongList.h"
+#include "SongListView.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
@@ -70,6 +71,8 @@ void BM_RawOpenReadClose(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Into a list as the windows have it: shown in its view, with the view's selection
+// model attached. The view takes in the new rows before the clock stops.
 void BM_InsertSongItem(benchmark::State &state)
 {
     const SongFiles &files = songFiles(int(state.range(0)));

@@ -1,56 +1,18 @@
 #include "Global.h"
 
-#include <QFile>
+#include "SongFile.h"
 
-#include <cerrno>
 #include <charconv>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// A file opened for reading only, closed when it goes out of scope. QFile would stat
-// the file twice on every open, which doubles the cost of a probe; these are the bare
-// open, read and close calls the probe is meant to cost.
-class ReadOnlyFile final
-{
-public:
-    explicit ReadOnlyFile(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ReadOnlyFile(const ReadOnlyFile &) = delete;
-    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-
-    // Bytes read at `offset`, -1 on failure (a folder, for one, fails here).
-    qint64 readAt(qint64 offset, uchar *into, qsizetype length) const
-    {
-        ssize_t n;
-        do
-            n = ::pread(m_fd, into, size_t(length), off_t(offset));
-        while (n < 0 && errno == EINTR);
-        return n;
-    }
-
-private:
-    int m_fd;
-};
-
-} // namespace
 
 std::optional<WavHeader> ReadWavHeader(const QString &path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const ReadOnlyFile file(path);
+    return ReadWavHeader(SongFile(path));
+}
+
+std::optional<WavHeader> ReadWavHeader(const SongFile &file)
+{
     if (!file.isOpen())
         return std::nullopt;
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+class SongFile;
+
 // Every probe reads at most this much from the start of a file.
 inline constexpr qsizetype HeaderSize = 256;
 using HeaderBuffer = std::array<uchar, HeaderSize>;
@@ -42,7 +44,9 @@ std::optional<WavHeader> ParseWavHeader(const uchar *bytes, qsizetype length, Re
 // Reads the header of the file at `path`: one open, one read of at most 256 bytes, one
 // close, and further 8-byte reads only when the data chunk starts beyond those bytes.
 // None when the file cannot be opened or read, or ends before the fmt fields.
+// Only a regular file is read (see SongFile).
 std::optional<WavHeader> ReadWavHeader(const QString &path);
+std::optional<WavHeader> ReadWavHeader(const SongFile &file);
 
 // The song's length in whole seconds: data size over byte rate, rounded up.
 // None when the header gives no meaningful length (no data chunk, a byte rate of 0,

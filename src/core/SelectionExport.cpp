@@ -1,10 +1,10 @@
 #include "SelectionExport.h"
 
 #include "AppError.h"
+#include "PathCodec.h"
 #include "ProductInfo.h"
 #include "SongList.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -32,7 +32,7 @@ QByteArray SelectionExportBytes(const QString &countText, const QString &timeTex
     for (int row = 0; row < list.count(); ++row) {
         const SongItem &song = list.item(row);
         out += rightAligned(QByteArray::number(row + 1), 3) + ':' + rightAligned(encode(song.timeText()), 6)
-               + ' ' + QFile::encodeName(song.path()) + crlf;
+               + ' ' + EncodePath(song.path()) + crlf;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "SongList.h"
 
+#include "PathCodec.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -55,7 +57,11 @@ QVariant SongList::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return index.column() == NameColumn ? song.caption : song.subItems[size_t(index.column() - 1)];
+        if (index.column() == NameColumn)
+            return song.caption;
+        if (index.column() == FileColumn)
+            return ShownPath(song.path());
+        return song.subItems[size_t(index.column() - 1)];
     case Qt::TextAlignmentRole:
         if (index.column() == TimeColumn || index.column() == SizeColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);

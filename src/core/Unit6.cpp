@@ -1,6 +1,8 @@
 #include "Unit6.h"
 
 #include "Global.h"
+#include "PathCodec.h"
+#include "SongFile.h"
 #include "SongList.h"
 
 #include <QLocale>
@@ -31,7 +33,7 @@ QString SongName(const QString &path)
 {
     const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? name : name.left(dot)).toString();
+    return ShownPath(dot < 0 ? name : name.left(dot));
 }
 
 QString SongSizeText(quint64 bytes)
@@ -49,7 +51,12 @@ QString TotalSizeText(quint64 bytes)
 
 std::optional<SongItem> ProbeSongItem(const QString &path)
 {
-    const auto header = ReadWavHeader(path);
+    return ProbeSongItem(SongFile(path), path);
+}
+
+std::optional<SongItem> ProbeSongItem(const SongFile &file, const QString &path)
+{
+    const auto header = ReadWavHeader(file);
     if (!header || !header->isCdFormat())
         return std::nullopt;
     const auto seconds = SongSeconds(*header);

@@ -9,12 +9,13 @@
 #include <optional>
 #include <vector>
 
+class SongFile;
 class SongList;
 
 inline constexpr quint32 DiscSeconds = 4440; // a 74-minute CD-R
 inline constexpr int SongCountWarning = 100;
 
-// The file name part of `path` without its extension.
+// The file name part of `path` without its extension, as it is shown.
 QString SongName(const QString &path);
 // "#,###,###,##0" in the user's locale: the size column of one song.
 QString SongSizeText(quint64 bytes);
@@ -23,6 +24,8 @@ QString TotalSizeText(quint64 bytes);
 
 // The song item for a CD-format WAV file, or none. Reads at most the file's header.
 std::optional<SongItem> ProbeSongItem(const QString &path);
+// The same for a file the caller has opened; the item holds `path`.
+std::optional<SongItem> ProbeSongItem(const SongFile &file, const QString &path);
 
 // The items of those of `paths` that are CD-format WAV files, in the order given.
 std::vector<SongItem> ProbeSongItems(const QStringList &paths);

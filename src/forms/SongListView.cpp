@@ -1,5 +1,6 @@
 #include "SongListView.h"
 
+#include "PathCodec.h"
 #include "SongList.h"
 
 #include <QAccessible>
@@ -110,8 +111,8 @@ QStringList DroppedLocalFiles(const QMimeData *mime)
     if (!mime->hasUrls())
         return paths;
     for (const QUrl &url : mime->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+        if (const auto path = LocalFilePath(url))
+            paths << *path;
     }
     return paths;
 }

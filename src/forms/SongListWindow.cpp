@@ -2,6 +2,7 @@
 
 #include "DesktopShell.h"
 #include "FileDialogs.h"
+#include "PathCodec.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit6.h"
@@ -119,7 +120,7 @@ void SongListWindow::ListView1DblClick()
 {
     const SongList &list = songs();
     for (const int row : list.selectedRows())
-        m_services.shell->open(QUrl::fromLocalFile(list.item(row).path()));
+        m_services.shell->open(LocalFileUrl(list.item(row).path()));
 }
 
 void SongListWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "Global.h"
+#include "PathCodec.h"
+#include "SongFile.h"
 #include "WavStream.h"
 
 #include <QAudioDevice>
@@ -50,14 +52,14 @@ quint16 SubFormatTag(QFile &file, const WavHeader &header)
     return qFromLittleEndian<quint16>(tag);
 }
 
-WavFormat PlayableFormat(QFile &file, const WavHeader &header, const QAudioDevice &output)
+WavFormat PlayableFormat(QFile &file, const WavHeader &header, const QAudioDevice &output, const QString &shownPath)
 {
     const WavFormatCheck check = CheckWavFormat(header, SubFormatTag(file, header));
     if (!check.format)
-        throw AppError(u"%1 は再生できません: %2"_s.arg(file.fileName(), check.problem));
+        throw AppError(u"%1 は再生できません: %2"_s.arg(shownPath, check.problem));
     if (!output.isFormatSupported(check.format->audioFormat()))
         throw AppError(u"%1 は再生できません: 出力先が %2 Hz, %3 チャンネルに対応していません"_s.arg(
-            file.fileName(), QString::number(check.format->sampleRate),
+            shownPath, QString::number(check.format->sampleRate),
             QString::number(check.format->channels)));
     return *check.format;
 }
@@ -81,14 +83,17 @@ QtAudioDevice::~QtAudioDevice()
 qint64 QtAudioDevice::openSong(const QString &path)
 {
     const QAudioDevice output = OutputDevice();
-    auto file = std::make_unique<QFile>(path);
-    // Unbuffered: the output asks for a few kilobytes at a time, read straight into place.
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw AppError(u"%1 を開けません: %2"_s.arg(path, file->errorString()));
-    const std::optional<WavHeader> header = ReadWavHeader(path);
+    const QString shownPath = ShownPath(path);
+    SongFile song(path);
+    if (!song.isOpen())
+        throw AppError(u"%1 を開けません: %2"_s.arg(shownPath, song.errorString()));
+    const std::optional<WavHeader> header = ReadWavHeader(song);
     if (!header)
-        throw AppError(u"%1 は再生できません: WAV ファイルではありません"_s.arg(path));
-    const WavFormat format = PlayableFormat(*file, *header, output);
+        throw AppError(u"%1 は再生できません: WAV ファイルではありません"_s.arg(shownPath));
+    auto file = std::make_unique<QFile>();
+    // Unbuffered: the output asks for a few kilobytes at a time, read straight into place.
+    file->open(song.release(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    const WavFormat format = PlayableFormat(*file, *header, output, shownPath);
 
     const qint64 inFile = std::max<qint64>(file->size() - header->data->offset, 0);
     m_frames = std::min<qint64>(header->data->size, inFile) / format.fileBytesPerFrame();

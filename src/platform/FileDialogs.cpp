@@ -1,6 +1,24 @@
 #include "FileDialogs.h"
 
+#include "PathCodec.h"
+
 #include <QFileDialog>
+
+namespace {
+
+// A desktop's own dialog hands over URLs holding the files' exact bytes; the paths Qt
+// makes of them would turn every byte that is not UTF-8 into U+FFFD.
+QStringList LocalPaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (const auto path = LocalFilePath(url))
+            paths << *path;
+    }
+    return paths;
+}
+
+} // namespace
 
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
@@ -13,7 +31,7 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return LocalPaths(dialog.selectedUrls());
 }
 
 QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
@@ -32,5 +50,5 @@ QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)
 {
-    return QFileDialog::getExistingDirectory(parent, title, {}, QFileDialog::ShowDirsOnly);
+    return LocalPaths({QFileDialog::getExistingDirectoryUrl(parent, title, {}, QFileDialog::ShowDirsOnly)}).value(0);
 }

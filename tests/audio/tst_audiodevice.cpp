@@ -5,6 +5,8 @@
 #include "AudioDevice_qtmultimedia.h"
 #include "AudioMonitor.h"
 #include "DeferredAudioDevice.h"
+#include "PathCodec.h"
+#include "SpecialFiles.h"
 #include "ToneWav.h"
 
 #include <QElapsedTimer>
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void commandsNeedAnOpenSong();
+    void fifoIsRefusedAtOnce();
+    void namesInAnyBytesPlay();
 
 private:
     QString tone(const QString &name, const ToneSpec &spec = {});
@@ -259,6 +263,35 @@ void TestAudioDevice::commandsNeedAnOpenSong()
     device.close(); // nothing open: nothing happens
     QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
     QCOMPARE(device.position(), 0);
+}
+
+void TestAudioDevice::fifoIsRefusedAtOnce()
+{
+    const FifoTrap fifo(m_folder.path() + u"/fifo.wav"_s);
+    QtAudioDevice device;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        device.open(fifo.path());
+        QFAIL("opened a FIFO");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(u"を開けません"_s), qPrintable(error.message()));
+    }
+    QVERIFY2(!fifo.readerWasStuck(), "the player waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
+}
+
+void TestAudioDevice::namesInAnyBytesPlay()
+{
+    QtAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(DecodePath("\x8B\xC8 a\xFF.wav")));
+    QCOMPARE(device.length(), 1000);
+    device.play();
+    QVERIFY(notices.wait(5000));
+    QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
+    QCOMPARE(device.position(), 1000);
 }
 
 QTEST_GUILESS_MAIN(TestAudioDevice)

@@ -1,9 +1,12 @@
 // The folder search: which files it takes, in which order, and how it ends.
 #include "FolderSearch.h"
+#include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "WavFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -30,6 +33,9 @@ private Q_SLOTS:
     void cancelKeepsSongsFound();
     void searchingTwiceAppendsTwice();
     void missingFolderAddsNothing();
+    void onlyRegularFilesAreProbed();
+    void kernelFileSystemsAreNotEntered();
+    void namesInAnyBytes();
 };
 
 namespace {
@@ -90,24 +96,27 @@ std::optional<int> runAsUnprivilegedUser(const char *testFunction)
 
 void TestFolderSearch::wavFileName_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("a.wav") << u"a.wav"_s << true;
-    QTest::newRow("c.WAV") << u"c.WAV"_s << true;
-    QTest::newRow("mixed case") << u"d.Wav"_s << true;
-    QTest::newRow("only the extension") << u".wav"_s << true;
-    QTest::newRow("two dots") << u"live.take2.wav"_s << true;
-    QTest::newRow("x.wave") << u"x.wave"_s << false;
-    QTest::newRow("x.wav.bak") << u"x.wav.bak"_s << false;
-    QTest::newRow("no dot") << u"wav"_s << false;
-    QTest::newRow("trailing dot") << u"a.wav."_s << false;
-    QTest::newRow("b.txt") << u"b.txt"_s << false;
-    QTest::newRow("full-width letters") << u"a.ｗａｖ"_s << false;
+    QTest::newRow("a.wav") << QByteArray("a.wav") << true;
+    QTest::newRow("c.WAV") << QByteArray("c.WAV") << true;
+    QTest::newRow("mixed case") << QByteArray("d.Wav") << true;
+    QTest::newRow("only the extension") << QByteArray(".wav") << true;
+    QTest::newRow("two dots") << QByteArray("live.take2.wav") << true;
+    QTest::newRow("x.wave") << QByteArray("x.wave") << false;
+    QTest::newRow("x.wav.bak") << QByteArray("x.wav.bak") << false;
+    QTest::newRow("no dot") << QByteArray("wav") << false;
+    QTest::newRow("trailing dot") << QByteArray("a.wav.") << false;
+    QTest::newRow("b.txt") << QByteArray("b.txt") << false;
+    QTest::newRow("full-width letters") << u"a.ｗａｖ"_s.toUtf8() << false;
+    QTest::newRow("Shift-JIS name") << QByteArray("\x8B\xC8.WAV") << true;
+    QTest::newRow("byte 0xFF before the dot") << QByteArray("a\xFF.wav") << true;
+    QTest::newRow("byte 0xFF in the extension") << QByteArray("a.w\xFFv") << false;
 }
 
 void TestFolderSearch::wavFileName()
 {
-    QFETCH(QString, name);
+    QFETCH(QByteArray, name);
     QFETCH(bool, taken);
     QCOMPARE(IsWavFileName(name), taken);
     // Upper-casing in a Turkish locale must not matter: there is no "i" in ".wav".
@@ -239,6 +248,92 @@ void TestFolderSearch::missingFolderAddsNothing()
     SongList list;
     QVERIFY(FolderSearch(list).run(tree.path() + u"/missing"_s));
     QCOMPARE(list.count(), 0);
+}
+
+// A FIFO, a socket and a link to a device, all named like songs, among songs: the
+// search passes them by at once and takes the songs around them.
+void TestFolderSearch::onlyRegularFilesAreProbed()
+{
+    WavFolder tree;
+    tree.writeWav(u"a.wav"_s, CdSpec(10));
+    const FifoTrap fifo(tree.path() + u"/b.wav"_s);
+    QVERIFY(makeLink(fifo.path(), tree.path() + u"/c link to fifo.wav"_s));
+    QVERIFY(makeLink(u"/dev/zero"_s, tree.path() + u"/d.wav"_s));
+    const BoundSocket socket(tree.path() + u"/e.wav"_s);
+    tree.writeWav(u"f.wav"_s, CdSpec(20));
+
+    SongList list;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(FolderSearch(list).run(tree.path()));
+    QVERIFY2(!fifo.readerWasStuck(), "the search waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+    QStringList names;
+    for (const QString &path : paths(list))
+        names << path.mid(tree.path().size() + 1);
+    names.sort();
+    QCOMPARE(names, (QStringList{u"a.wav"_s, u"f.wav"_s}));
+}
+
+// The kernel's views of the running system are no folders of songs: through a link into
+// /proc the search would find the test's own working folder again as
+// /proc/<pid>/cwd/..., a path that vanishes with the process.
+void TestFolderSearch::kernelFileSystemsAreNotEntered()
+{
+    WavFolder tree;
+    WavFolder working;
+    working.writeWav(u"here.wav"_s, CdSpec(10));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    QVERIFY(makeLink(u"/proc"_s, tree.path() + u"/proc"_s));
+    QVERIFY(makeLink(u"/proc/self"_s, tree.path() + u"/self"_s));
+    QVERIFY(makeLink(u"/sys"_s, tree.path() + u"/sys"_s));
+    tree.writeWav(u"real.wav"_s, CdSpec(10));
+
+    SongList list;
+    FolderSearch search(list);
+    const bool finished = search.run(tree.path());
+    QDir::setCurrent(before);
+    QVERIFY(finished);
+    QCOMPARE(paths(list), QStringList{tree.path() + u"/real.wav"_s});
+    QCOMPARE(search.progress().folders, 1); // the tree itself: nothing behind the links
+
+    SongList fromProc;
+    FolderSearch procSearch(fromProc);
+    QVERIFY(procSearch.run(u"/proc/self"_s));
+    QCOMPARE(procSearch.progress().folders, 0);
+}
+
+// Names unpacked from old archives: Shift-JIS, Latin-1, a byte 0xFF. Each song is found,
+// keeps its exact bytes in the path and shows its name with replacement marks.
+void TestFolderSearch::namesInAnyBytes()
+{
+    WavFolder tree;
+    const QByteArray names[] = {"\x89\xB9\x8A\x79.wav" /* 音楽 */, "\xC9tude.WAV", "a\xFF.wav", "plain.wav"};
+    for (const QByteArray &name : names)
+        tree.writeWav(DecodePath(QByteArray(QByteArray("\x8C\xB3/") + name)), CdSpec(10)); // in a Shift-JIS folder, too
+
+    SongList list;
+    QVERIFY(FolderSearch(list).run(tree.path()));
+    QCOMPARE(list.count(), 4);
+    QSet<QByteArray> found;
+    for (int row = 0; row < list.count(); ++row) {
+        const QByteArray path = EncodePath(list.item(row).path());
+        QCOMPARE(path.left(path.lastIndexOf('/')), QFile::encodeName(tree.path()) + "/\x8C\xB3");
+        found.insert(path.mid(path.lastIndexOf('/') + 1));
+    }
+    QCOMPARE(found, (QSet<QByteArray>(std::begin(names), std::end(names))));
+    const auto shown = [&list](const QByteArray &name) {
+        for (int row = 0; row < list.count(); ++row) {
+            if (EncodePath(list.item(row).path()).endsWith(QByteArray('/' + name)))
+                return list.item(row).caption;
+        }
+        return QString();
+    };
+    const QString mark = QString(QChar::ReplacementCharacter);
+    QCOMPARE(shown(names[0]), mark.repeated(3) + u"y"_s); // its last byte is an ASCII letter
+    QCOMPARE(shown(names[1]), mark + u"tude"_s);
+    QCOMPARE(shown(names[2]), u"a"_s + mark);
 }
 
 QTEST_GUILESS_MAIN(TestFolderSearch)

@@ -1,5 +1,6 @@
 // The selection saved as a text list: exact bytes, and what a failed save leaves behind.
 #include "AppError.h"
+#include "PathCodec.h"
 #include "SelectionExport.h"
 #include "SongList.h"
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void trackNumberWidths();
     void overFullDisc();
     void wideTextsAreWrittenByteForByte();
+    void pathsKeepTheirBytes();
     void saveReplacesTheFile();
     void failedSaveKeepsTheEarlierFile();
     void fullDiskKeepsTheEarlierFile_data();
@@ -150,6 +152,21 @@ void TestSelectionExport::wideTextsAreWrittenByteForByte()
     const QByteArray bytes = SelectionExportBytes(u"1 Songs"_s, u"4:01 (Remains 69:59)"_s, list);
     QVERIFY(bytes.endsWith(QByteArray("  1:  4:01 " + path.toUtf8() + "\r\n")));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+}
+
+// Names that are not UTF-8 go out as the very bytes that name the files.
+void TestSelectionExport::pathsKeepTheirBytes()
+{
+    SongList list;
+    list.append(song(u"1:00"_s, DecodePath("/wav/\x8B\xC8.wav")));
+    list.append(song(u"0:30"_s, DecodePath("/wav/a\xFF.wav")));
+    QCOMPARE(SelectionExportBytes(u"2 Songs"_s, u"1:30 (Remains 72:30)"_s, list),
+             QByteArray("Songloft T9/K\r\n"
+                        "-------------\r\n"
+                        "2 Songs 1:30 (Remains 72:30)\r\n"
+                        "\r\n"
+                        "  1:  1:00 /wav/\x8B\xC8.wav\r\n"
+                        "  2:  0:30 /wav/a\xFF.wav\r\n"));
 }
 
 void TestSelectionExport::saveReplacesTheFile()

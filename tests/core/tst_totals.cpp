@@ -1,8 +1,12 @@
 // Totalling a list against the 74-minute disc.
+#include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "Unit6.h"
+#include "UsageInfo.h"
 #include "WavFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void totals_data();
     void totals();
     void unreadableFilesCountButAddNothing();
+    void songReplacedByFifo();
+    void namesInAnyBytesAreTotalled();
     void sizeText_data();
     void sizeText();
 };
@@ -29,9 +35,9 @@ struct Songs
 {
     WavFolder folder;
     SongList list;
-    void add(const WavSpec &spec)
+    void add(const WavSpec &spec, const QString &name = {})
     {
-        const QString path = folder.writeWav(u"s%1.wav"_s.arg(list.count()), spec);
+        const QString path = folder.writeWav(name.isEmpty() ? u"s%1.wav"_s.arg(list.count()) : name, spec);
         QVERIFY(InsertSongItem(list, std::nullopt, path));
     }
 };
@@ -97,6 +103,39 @@ void TestTotals::unreadableFilesCountButAddNothing()
     QCOMPARE(t.remainingTimeText, u"74:00"_s);
     QCOMPARE(t.sizeText, u"0.00KB"_s);
     QVERIFY(!t.isWarning());
+}
+
+// A listed song's file replaced by a FIFO before the status refresh or the usage
+// figures: both return at once and count the songs around it.
+void TestTotals::songReplacedByFifo()
+{
+    Songs songs;
+    for (const quint32 seconds : {60u, 120u, 180u})
+        songs.add(CdSpec(seconds));
+    songs.list.selectAll();
+    QVERIFY(QFile::remove(songs.list.item(1).path()));
+    const FifoTrap fifo(songs.list.item(1).path());
+
+    QElapsedTimer clock;
+    clock.start();
+    const SongTotals t = TotalSongs(songs.list);
+    const UsageFigures usage = ComputeUsage(songs.list, true);
+    QVERIFY2(!fifo.readerWasStuck(), "the totals waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(t.count, 3);
+    QCOMPARE(t.totalTimeText, u"4:00"_s);
+    QCOMPARE(usage.count, 3);
+    QCOMPARE(usage.seconds, quint64(240));
+}
+
+void TestTotals::namesInAnyBytesAreTotalled()
+{
+    Songs songs;
+    songs.add(CdSpec(60), DecodePath("\x8B\xC8.wav"));
+    songs.add(CdSpec(30), DecodePath("a\xFF.wav"));
+    songs.add(CdSpec(15));
+    QCOMPARE(songs.list.count(), 3);
+    QCOMPARE(TotalSongs(songs.list).totalTimeText, u"1:45"_s);
 }
 
 void TestTotals::sizeText_data()

@@ -1,9 +1,13 @@
 // Probing WAV headers into song items: acceptance, duration, names and texts.
 #include "Global.h"
+#include "PathCodec.h"
 #include "SongList.h"
+#include "SpecialFiles.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 
@@ -24,6 +28,9 @@ private Q_SLOTS:
     void songName_data();
     void songName();
     void insertPosition();
+    void onlyRegularFilesPass();
+    void namesInAnyBytes_data();
+    void namesInAnyBytes();
     void sizeTextFollowsLocale();
 };
 
@@ -195,6 +202,55 @@ void TestWavProbe::insertPosition()
     for (int row = 0; row < list.count(); ++row)
         names << list.item(row).caption;
     QCOMPARE(names, (QStringList{u"c"_s, u"a"_s, u"a"_s, u"b"_s}));
+}
+
+// Nothing but a regular file is read: a FIFO would hold the program for good, a device
+// could answer anything. Each is rejected at once, like a file that cannot be opened.
+void TestWavProbe::onlyRegularFilesPass()
+{
+    WavFolder folder;
+    const FifoTrap fifo(folder.path() + u"/fifo.wav"_s);
+    QVERIFY(QFile::link(fifo.path(), folder.path() + u"/link to fifo.wav"_s));
+    const BoundSocket socket(folder.path() + u"/socket.wav"_s);
+
+    SongList list;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList paths{fifo.path(), folder.path() + u"/link to fifo.wav"_s, socket.path(),
+                            u"/dev/zero"_s, folder.path()};
+    for (const QString &path : paths) {
+        QVERIFY2(!InsertSongItem(list, std::nullopt, path), qPrintable(path));
+        QVERIFY2(!ReadWavHeader(path), qPrintable(path));
+    }
+    QVERIFY2(!fifo.readerWasStuck(), "the probe waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(list.count(), 0);
+}
+
+void TestWavProbe::namesInAnyBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("caption");
+    const QString mark = QString(QChar::ReplacementCharacter);
+    QTest::newRow("Shift-JIS") << QByteArray("\x8B\xC8.wav") << mark + mark; // 曲
+    QTest::newRow("byte 0xFF") << QByteArray("take\xFF.wav") << u"take"_s + mark;
+    QTest::newRow("Latin-1") << QByteArray("\xC9tude.wav") << mark + u"tude"_s;
+}
+
+// A name that is not UTF-8 is no reason to skip a song: its path keeps the bytes, its
+// caption shows replacement marks.
+void TestWavProbe::namesInAnyBytes()
+{
+    QFETCH(QByteArray, name);
+    WavFolder folder;
+    const QString path = folder.writeWav(DecodePath(name), CdSpec(61));
+    SongList list;
+    QCOMPARE(InsertSongItem(list, std::nullopt, path), 0);
+    QCOMPARE(EncodePath(list.item(0).path()), QFile::encodeName(folder.path()) + '/' + name);
+    QTEST(list.item(0).caption, "caption");
+    QCOMPARE(list.item(0).timeText(), u"1:01"_s);
+    QCOMPARE(list.data(list.index(0, SongList::FileColumn)).toString(),
+             folder.path() + u'/' + ShownPath(DecodePath(name)));
 }
 
 void TestWavProbe::sizeTextFollowsLocale()

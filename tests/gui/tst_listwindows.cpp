@@ -3,13 +3,16 @@
 #include "ListInspection.h"
 #include "FakeServices.h"
 #include "Forms.h"
+#include "PathCodec.h"
 #include "SongList.h"
 #include "SongListView.h"
+#include "SpecialFiles.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
@@ -49,8 +52,11 @@ private Q_SLOTS:
     void desktopDropIgnoresRemoteUrls();
     void desktopDropBlock_data();
     void desktopDropBlock();
+    void desktopDropOfAnyNamesPassesFifos();
+    void statusRefreshPassesAFifo();
     void selectAllAndDelete();
     void doubleClickOpensSelectedInOrder();
+    void doubleClickOpensNamesInAnyBytes();
     void disabledCommandDoesNothing();
 
 private:
@@ -256,6 +262,60 @@ void TestListWindows::desktopDropIgnoresRemoteUrls()
     QVERIFY(!enter.isAccepted());
 }
 
+// What a file manager sends for files unpacked from a Japanese archive, with a FIFO
+// named like a song among them: the names are taken byte for byte and the FIFO is
+// passed by at once.
+void TestListWindows::desktopDropOfAnyNamesPassesFifos()
+{
+    fill(Form1, u"s"_s, 1);
+    const QByteArray folder = QFile::encodeName(m_forms->folder.path());
+    const QByteArray names[] = {"d0.wav", "\x8B\xC8.wav", "fifo.wav", "a\xFF.wav", "d4.wav"};
+    QByteArray uriList;
+    for (const QByteArray &name : names) {
+        if (name != "fifo.wav")
+            m_forms->folder.writeWav(DecodePath(name), CdSpec(30));
+        const QByteArray path = folder + '/' + name;
+        uriList += "file://" + path.toPercentEncoding("/") + "\r\n";
+    }
+    const FifoTrap fifo(m_forms->folder.path() + u"/fifo.wav"_s);
+    QMimeData mime;
+    mime.setData(u"text/uri-list"_s, uriList);
+    Form1->ListView1MouseMove(rowPoint(Form1->ListView1, 0));
+
+    QElapsedTimer clock;
+    clock.start();
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form1, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY2(!fifo.readerWasStuck(), "the drop waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+
+    const QString mark = QString(QChar::ReplacementCharacter);
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"d0"_s, mark + mark, u"a"_s + mark, u"d4"_s, u"s0"_s}));
+    QCOMPARE(EncodePath(Form1->songs().item(1).path()), folder + "/\x8B\xC8.wav");
+    QCOMPARE(EncodePath(Form1->songs().item(2).path()), folder + "/a\xFF.wav");
+    QCOMPARE(selectedRows(Form1->songs()), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(Form1->statusText(1), u"5 Songs"_s);
+    QCOMPARE(Form1->statusText(2), u"3:00 (Remains 71:00)"_s);
+}
+
+void TestListWindows::statusRefreshPassesAFifo()
+{
+    fill(Form1, u"s"_s, 3); // 1:00, 1:01, 1:02
+    QVERIFY(QFile::remove(Form1->songs().item(1).path()));
+    const FifoTrap fifo(Form1->songs().item(1).path());
+    QElapsedTimer clock;
+    clock.start();
+    Form1->UpdateStatusBar();
+    QVERIFY2(!fifo.readerWasStuck(), "the status refresh waited on the FIFO");
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(Form1->statusText(1), u"3 Songs"_s);
+    QCOMPARE(Form1->statusText(2), u"2:02 (Remains 71:58)"_s);
+}
+
 void TestListWindows::selectAllAndDelete()
 {
     fill(Form2, u"p"_s, 4);
@@ -291,6 +351,20 @@ void TestListWindows::doubleClickOpensSelectedInOrder()
     Form1->songs().deselectAll();
     Form1->ListView1DblClick();
     QVERIFY(m_forms->fakes.shell.opened.isEmpty());
+}
+
+// The desktop is handed the file's exact bytes, percent-encoded, whatever its name.
+void TestListWindows::doubleClickOpensNamesInAnyBytes()
+{
+    const QByteArray name = "\x8B\xC8 a\xFF.wav";
+    const QByteArray path = QFile::encodeName(m_forms->folder.path()) + '/' + name;
+    m_forms->folder.writeWav(DecodePath(name), CdSpec(10));
+    QVERIFY(InsertSongItem(Form1->songs(), std::nullopt, DecodePath(path)));
+    Form1->songs().setSelected(0, true);
+    Form1->ListView1DblClick();
+    QCOMPARE(m_forms->fakes.shell.opened.size(), 1);
+    QCOMPARE(m_forms->fakes.shell.opened.constFirst().toEncoded(),
+             "file://" + path.toPercentEncoding("/"));
 }
 
 void TestListWindows::disabledCommandDoesNothing()

@@ -1,9 +1,12 @@
 #include "WavFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "PathCodec.h"
+
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void put32(QByteArray &out, quint32 v)
@@ -68,10 +71,15 @@ WavFolder::WavFolder() = default;
 
 QString WavFolder::write(const QString &name, const QByteArray &bytes)
 {
-    const QString file = QDir(m_dir.path()).filePath(name);
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+    // Plain calls on the encoded path: names may hold any bytes (see PathCodec.h).
+    const QString file = m_dir.path() + u'/' + name;
+    for (qsizetype slash = name.indexOf(u'/'); slash >= 0; slash = name.indexOf(u'/', slash + 1))
+        ::mkdir(EncodePath(QStringView(file).left(m_dir.path().size() + 1 + slash)).constData(), 0755);
+    const int fd = ::open(EncodePath(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
         qFatal("cannot write fixture %s", qPrintable(file));
     return file;
 }

@@ -37,6 +37,7 @@ class WavFolder
 public:
     WavFolder();
     QString path() const { return m_dir.path(); }
+    // `name` may hold folders and bytes that are not UTF-8 (see PathCodec.h).
     QString write(const QString &name, const QByteArray &bytes);
     QString writeWav(const QString &name, const WavSpec &spec) { return write(name, WavBytes(spec)); }
 
