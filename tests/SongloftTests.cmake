@@ -6,6 +6,7 @@ set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
     ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
+    ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.cpp ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.h
     ${SONGLOFT_TEST_SUPPORT}/ToneWav.cpp ${SONGLOFT_TEST_SUPPORT}/ToneWav.h
     ${SONGLOFT_TEST_SUPPORT}/WavFixture.cpp ${SONGLOFT_TEST_SUPPORT}/WavFixture.h)
 target_include_directories(songloft_test_support_core PUBLIC ${SONGLOFT_TEST_SUPPORT})

@@ -26,6 +26,7 @@ FifoTrap::~FifoTrap()
     }
     m_stop.notify_all();
     m_watchdog.join();
+    ::unlink(EncodePath(m_path).constData()); // the next case may make it again
 }
 
 void FifoTrap::watch(std::chrono::milliseconds patience)
