@@ -17,5 +17,7 @@ public:
     void showCurrentError();
 
 private:
+    void installQtTranslations();
+
     ErrorDisplay &m_errors;
 };
