@@ -142,8 +142,8 @@ void TForm1::setupPopupMenu()
     PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
 }
 
-// The panels sit edge to edge from the left at their own widths, as on the strip of a
-// native status bar, and the size grip lies over the corner after them instead of taking
+// The panels sit edge to edge from the left at their own widths, as on a native status
+// bar, and the size grip lies over the corner after them instead of taking
 // room of its own. The figures are drawn narrow so the longest still ends before the grip.
 void TForm1::setupStatusBar()
 {
@@ -152,14 +152,12 @@ void TForm1::setupStatusBar()
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
     bar->setSizeGripEnabled(false);
-    auto *strip = new QWidget(bar);
-    bar->addWidget(strip, 1);
     new CornerGrip(bar);
     const QString initial[] = {u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s, u"0.00KB"_s};
     const int widths[] = {65, 64, 194, 64};
     int x = 0;
     for (size_t i = 0; i < m_panels.size(); ++i) {
-        auto *panel = new QLabel(initial[i], strip);
+        auto *panel = new QLabel(initial[i], bar); // placed by hand, outside the bar's layout
         // Set on each panel: the style sheet keeps the bar's font from reaching them.
         panel->setFont(FigureFont(SmallFont()));
         panel->setGeometry(x, 0, widths[i], bar->height());

@@ -8,6 +8,7 @@
 #include "RecordedErrors.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -127,7 +128,8 @@ void TestLanguage::systemErrorTexts()
     QFETCH(bool, fromLibc);
     if (Japanese() && fromLibc && !QByteArray(std::setlocale(LC_MESSAGES, nullptr)).startsWith("ja_JP"))
         QSKIP("the system has no ja_JP.UTF-8 locale: the C library writes its texts in English");
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::tempPath() + u"/songloft-language-XXXXXX"_s);
+    QVERIFY(dir.isValid());
     const QString path = dir.filePath(fault + u".wav"_s);
     if (fault == u"loop"_s)
         QVERIFY(QFile::link(path, path));

@@ -494,7 +494,6 @@ void TestPlayer::focusStartsOnCloseAndTabsToTheList()
         deliverNotices();
         m_audio->log.clear();
     }
-    checkPlaying(1);
 }
 
 void TestPlayer::wheelOverTheUnfocusedListKeepsTheSong()

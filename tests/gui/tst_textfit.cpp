@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -273,12 +275,16 @@ void TestTextFit::dialogCaptions()
         for (QWidget *caption : captions) {
             if (!caption->isVisible())
                 continue;
-            const QString name = QString::fromLatin1(caption->metaObject()->className()) + u" "_s
-                               + (qobject_cast<QLabel *>(caption) ? qobject_cast<QLabel *>(caption)->text()
-                                                                  : qobject_cast<QAbstractButton *>(caption)->text());
-            QVERIFY2(caption->sizeHint().width() <= caption->width(),
-                     qPrintable(Describe(name, caption->sizeHint().width(), caption->width())));
-            QVERIFY2(caption->parentWidget()->rect().contains(caption->geometry()), qPrintable(name));
+            const auto *button = qobject_cast<QPushButton *>(caption);
+            const auto *label = qobject_cast<QLabel *>(caption);
+            const QString text = label ? label->text() : qobject_cast<QAbstractButton *>(caption)->text();
+            // A push button is wider than its text by the style's least width; its text
+            // only needs the button's margins.
+            const int needed = button ? QFontMetrics(button->font()).horizontalAdvance(QString(text).remove(u'&'))
+                                            + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                                      : caption->sizeHint().width();
+            QVERIFY2(needed <= caption->width(), qPrintable(Describe(text, needed, caption->width())));
+            QVERIFY2(caption->parentWidget()->rect().contains(caption->geometry()), qPrintable(text));
         }
     }
     dialog->hide();
