@@ -5,6 +5,9 @@
 #include "ProductInfo.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,22 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     for (const int size : {16, 32, 48, 128, 256})
         icon.addFile(u":/songloft-%1.png"_s.arg(size));
     setWindowIcon(icon);
+    installQtTranslations();
+}
+
+// The standard dialogs, message box buttons and Qt's error texts in the user's language,
+// from the translations the system ships with Qt. A language it lacks stays English.
+// (Texts from the C library follow the locale QCoreApplication has already set.)
+void Application::installQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &catalogue : {u"qtbase"_s, u"qtmultimedia"_s}) {
+        auto *translator = new QTranslator(this);
+        if (translator->load(QLocale::system(), catalogue, u"_"_s, folder))
+            installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -20,5 +20,7 @@ public:
     void showCurrentError() override;
 
 private:
+    void installQtTranslations();
+
     ErrorDisplay &m_errors;
 };

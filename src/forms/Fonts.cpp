@@ -12,6 +12,9 @@ QFont fontOf(const QStringList &families, int pixels)
     font.setPixelSize(pixels);
     return font;
 }
+// Stretched by the font engine when the family has no narrow cut of its own; the
+// longest figures (a 4 GiB size, "999:59") then fit with the styles' cell margins.
+constexpr int FigureStretch = 80;
 } // namespace
 
 QFont WindowFont()
@@ -22,4 +25,10 @@ QFont WindowFont()
 QFont SmallFont()
 {
     return fontOf({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Noto Sans CJK JP"_s}, 11);
+}
+
+QFont FigureFont(QFont base)
+{
+    base.setStretch(FigureStretch);
+    return base;
 }

@@ -1,5 +1,6 @@
 #include "SongListView.h"
 
+#include "Fonts.h"
 #include "PathCodec.h"
 #include "SongList.h"
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-// Draws the cell, then the grid line along its right and bottom edges when asked to.
+// Draws the cell, figures in their narrow font, then the grid line along its right and
+// bottom edges when asked to.
 class GridDelegate final : public QStyledItemDelegate
 {
 public:
@@ -34,6 +36,16 @@ public:
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == SongList::TimeColumn || index.column() == SongList::SizeColumn) {
+            option->font = FigureFont(option->font);
+            option->fontMetrics = QFontMetrics(option->font);
+        }
     }
 
 private:

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -36,6 +37,28 @@ void setHint(QAction *action, const QString &hint)
 {
     action->setProperty("hint", hint);
 }
+
+// A size grip that keeps to the bottom right corner of its parent, over whatever lies there.
+class CornerGrip final : public QSizeGrip
+{
+public:
+    explicit CornerGrip(QWidget *parent)
+        : QSizeGrip(parent)
+    {
+        parent->installEventFilter(this);
+        resize(sizeHint());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            move(parentWidget()->width() - width(), parentWidget()->height() - height());
+            raise();
+        }
+        return QSizeGrip::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -120,26 +143,32 @@ void TForm1::setupPopupMenu()
     PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
 }
 
+// The panels sit edge to edge from the left at their own widths, as on a native status
+// bar, and the size grip lies over the corner after them instead of taking
+// room of its own. The figures are drawn narrow so the longest still ends before the grip.
 void TForm1::setupStatusBar()
 {
     QStatusBar *bar = statusBar();
-    bar->setFont(SmallFont());
     bar->setFixedHeight(19);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setStyleSheet(u"QStatusBar::item { border: none; margin: 0px; }"_s);
-    bar->setSizeGripEnabled(true);
+    bar->setSizeGripEnabled(false);
+    new CornerGrip(bar);
     const std::array<QString, StatusPanelCount> initial{u"Play"_s, u"0 Songs"_s, u"00:00 (Remain 74:00)"_s,
                                                         u"0.00KB"_s};
     const std::array<int, StatusPanelCount> widths{65, 64, 194, 64};
+    int x = 0;
     for (size_t i = 0; i < m_panels.size(); ++i) {
-        auto *panel = new QLabel(initial[i], bar);
-        panel->setFixedWidth(widths[i]);
+        auto *panel = new QLabel(initial[i], bar); // placed by hand, outside the bar's layout
+        // Set on each panel: the style sheet keeps the bar's font from reaching them.
+        panel->setFont(FigureFont(SmallFont()));
+        panel->setGeometry(x, 0, widths[i], bar->height());
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(1, 0, 1, 0);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        bar->addWidget(panel);
         m_panels[i] = panel;
+        x += widths[i];
     }
 }
 
@@ -186,7 +215,13 @@ void TForm1::FormCreate()
 
 QString TForm1::statusText(int panel) const
 {
-    return panel >= 0 && panel < int(m_panels.size()) ? m_panels[size_t(panel)]->text() : QString();
+    const QLabel *label = statusPanel(panel);
+    return label ? label->text() : QString();
+}
+
+QLabel *TForm1::statusPanel(int panel) const
+{
+    return panel >= 0 && panel < int(m_panels.size()) ? m_panels[size_t(panel)] : nullptr;
 }
 
 void TForm1::UpdateStatusBar()

@@ -41,6 +41,8 @@ public:
 
     // The text of a StatusPanel.
     QString statusText(int panel) const;
+    // Status panel 0 to 3 itself, for those who measure it.
+    QLabel *statusPanel(int panel) const;
     bool statusWarning() const { return m_statusWarning; }
 
     void UpdateStatusBar();

@@ -195,10 +195,13 @@ void TForm3::done(int result)
     QDialog::done(result);
 }
 
+// Each showing starts at the first tab stop, wherever the last one left the focus.
 void TForm3::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         CentreOnScreen(this);
+        ButtonCancel->setFocus(Qt::OtherFocusReason);
+    }
     QDialog::showEvent(event);
 }
 

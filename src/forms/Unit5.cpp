@@ -69,15 +69,18 @@ void TForm5::setupPanel()
     Label1 = new QLabel(u"1/14"_s, Panel1);
     Label1->setGeometry(3, 14, 38, 12);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setFont(SmallFont());
+    Label1->setFont(FigureFont(SmallFont()));
     ComboBoxWavName = new QComboBox(Panel1);
     ComboBoxWavName->setGeometry(42, 10, 221, 20);
+    ComboBoxWavName->setFocusPolicy(Qt::StrongFocus);
+    ComboBoxWavName->installEventFilter(this);
     connect(ComboBoxWavName, &QComboBox::activated, this, guarded(this, &TForm5::ComboBoxWavNameOnChange));
     ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel1);
     ScrollBar1->setGeometry(27, 34, 220, 15);
     ScrollBar1->setRange(0, 100);
     ScrollBar1->setPageStep(1); // a click beside the thumb moves one percent
     ScrollBar1->setFocusPolicy(Qt::NoFocus);
+    ScrollBar1->setAccessibleName(u"演奏位置"_s);
     watchScrollBar();
     Bevel1 = new QFrame(Panel1);
     Bevel1->setGeometry(12, 48, 248, 2);
@@ -87,15 +90,17 @@ void TForm5::setupPanel()
 // Laid over the ends of the bar, as the design has them.
 void TForm5::setupGlyphButtons()
 {
-    BitBtnPause = addGlyphButton(u":/glyph-pause.png"_s, 12, &TForm5::BitBtnPauseClick);
-    BitBtnPlay = addGlyphButton(u":/glyph-play.png"_s, 28, &TForm5::BitBtnPlayClick);
-    BitBtnPrev = addGlyphButton(u":/glyph-prev.png"_s, 231, &TForm5::BitBtnPrevClick);
-    BitBtnNext = addGlyphButton(u":/glyph-next.png"_s, 246, &TForm5::BitBtnNextClick);
+    BitBtnPause = addGlyphButton(u":/glyph-pause.png"_s, u"一時停止"_s, 12, &TForm5::BitBtnPauseClick);
+    BitBtnPlay = addGlyphButton(u":/glyph-play.png"_s, u"演奏"_s, 28, &TForm5::BitBtnPlayClick);
+    BitBtnPrev = addGlyphButton(u":/glyph-prev.png"_s, u"前の曲"_s, 231, &TForm5::BitBtnPrevClick);
+    BitBtnNext = addGlyphButton(u":/glyph-next.png"_s, u"次の曲"_s, 246, &TForm5::BitBtnNextClick);
 }
 
-QPushButton *TForm5::addGlyphButton(const QString &glyph, int x, void (TForm5::*click)())
+// A glyph says nothing to a screen reader, so each button carries a name; no tool tip.
+QPushButton *TForm5::addGlyphButton(const QString &glyph, const QString &name, int x, void (TForm5::*click)())
 {
     auto *button = new QPushButton(QIcon(glyph), QString(), Panel1);
+    button->setAccessibleName(name);
     button->setGeometry(x, 34, 15, 15);
     button->setIconSize(QSize(8, 8));
     button->setFocusPolicy(Qt::NoFocus);
@@ -137,6 +142,8 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
             QMetaObject::invokeMethod(this, guarded([this] { ScrollBar1Scroll(scEndScroll); }), Qt::QueuedConnection);
         else if (event->type() == QEvent::Wheel)
             return true; // a wheel turn has no end of scroll: the bar ignores it
+    } else if (watched == ComboBoxWavName && event->type() == QEvent::Wheel && !ComboBoxWavName->hasFocus()) {
+        return true; // only the list with the focus takes the wheel
     } else if (watched == windowHandle() && event->type() == QEvent::Expose && m_activatePending
                && windowHandle()->isExposed()) {
         postActivate();
@@ -152,6 +159,9 @@ void TForm5::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     CentreOnScreen(this);
+    // The first tab stop, not the list: a stray arrow key or wheel notch there would
+    // switch songs, each switch holding the dialog for the gap.
+    Button1->setFocus(Qt::OtherFocusReason);
     m_activatePending = true;
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);

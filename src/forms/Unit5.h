@@ -81,7 +81,7 @@ private:
     void setupPanel();
     void setupGlyphButtons();
     void setupButton();
-    QPushButton *addGlyphButton(const QString &glyph, int x, void (TForm5::*click)());
+    QPushButton *addGlyphButton(const QString &glyph, const QString &name, int x, void (TForm5::*click)());
     void watchScrollBar();
     void postActivate();
 

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "SongList.h"
 #include "Unit3.h"
+#include "UsageCallouts.h"
 #include "UsageInfo.h"
 
 #include <QChart>
@@ -90,6 +91,7 @@ void TForm7::setupChart()
     chart->addSeries(Series1);
     connect(Series1, &QPieSeries::added, this, guarded(this, &TForm7::styleSlices));
     connect(Series1, &QPieSeries::removed, this, guarded(this, &TForm7::copyRim));
+    connect(Series1, &QPieSeries::removed, this, guarded(this, &TForm7::fitToPlotArea));
     connect(chart, &QChart::plotAreaChanged, this, guarded(this, &TForm7::fitToPlotArea));
 
     Chart1 = new QChartView(chart, this);
@@ -98,6 +100,7 @@ void TForm7::setupChart()
     Chart1->setBackgroundBrush(palette().window());
     Chart1->setMinimumSize(60, 60);
     Chart1->installEventFilter(this);
+    m_callouts = new UsageCallouts(chart, Series1, ArmPixels);
 }
 
 void TForm7::setupPanels()
@@ -148,7 +151,7 @@ void TForm7::styleSlices()
         QPieSlice *slice = slices[i];
         slice->setColor(SliceColour(i, slices.size()));
         slice->setBorderColor(slice->color().darker(160));
-        slice->setLabelVisible(true);
+        slice->setLabelVisible(false); // drawn by the callouts, which keep them apart
         slice->setLabelColor(Qt::black);
         slice->setLabelFont(font());
     }
@@ -159,32 +162,34 @@ void TForm7::styleSlices()
 void TForm7::copyRim()
 {
     m_rim->clear();
+    QList<QPieSlice *> edges; // appended at once: the chart rebuilds its markers per append
     for (QPieSlice *slice : Series1->slices()) {
         auto *edge = new QPieSlice(QString(), slice->value());
         edge->setColor(slice->color().darker(150));
         edge->setBorderColor(slice->color().darker(200));
-        m_rim->append(edge);
+        edges << edge;
     }
+    m_rim->append(edges);
 }
 
 // The arm, the rim and the callouts are fixed in pixels, the plot area is not: the
-// pie takes what is left once a callout fits above its top and below its rim, since
-// the chart hides a callout that would cross the plot area's edge.
+// pie leaves room beside it for the widest label where it can, and shrinks no further
+// than its smallest size; callouts that still find no room are left out.
 void TForm7::fitToPlotArea()
 {
     const QRectF area = Chart1->chart()->plotArea();
     const qreal side = qMin(area.width(), area.height()) / 2;
     if (side <= 0)
         return;
-    const qreal callout = QFontMetricsF(font()).height() + 4 + ArmPixels + 2;
     const qreal depth = qMax(2.0, std::round(side * 2 * DepthFraction * MaxPieSize));
-    const qreal radius = qBound(side * MinPieSize, area.height() / 2 - callout - depth / 2, side * MaxPieSize);
+    const qreal besideLabels = Chart1->chart()->rect().width() / 2 - m_callouts->widestLabel() - 2 * ArmPixels - 2;
+    const qreal radius = qBound(side * MinPieSize, qMin(besideLabels, area.height() / 2 - depth - 2),
+                                side * MaxPieSize);
     for (QPieSeries *series : {m_rim, Series1})
         series->setPieSize(radius / side);
-    for (QPieSlice *slice : Series1->slices())
-        slice->setLabelArmLengthFactor(ArmPixels / radius);
     Series1->setVerticalPosition(0.5 - depth / 2 / area.height());
     m_rim->setVerticalPosition(0.5 + depth / 2 / area.height());
+    m_callouts->relayout();
 }
 
 void TForm7::ButtonOKClick()
@@ -226,6 +231,10 @@ void FillUsageInfo(TForm7 *form, const SongList &list)
     form->LabelCount->setText(QString::number(usage.count));
     form->LabelTime->setText(usage.timeText());
     form->LabelSize->setText(usage.sizeText());
+    // All in one go: every append restyles the whole pie and rebuilds the chart's
+    // markers, and a thousand songs one by one would hold the program for minutes.
+    QList<QPieSlice *> slices;
     for (const UsageSlice &slice : usage.slices)
-        form->Series1->append(slice.label, qreal(slice.seconds));
+        slices << new QPieSlice(slice.label, qreal(slice.seconds));
+    form->Series1->append(slices);
 }

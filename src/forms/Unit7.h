@@ -8,6 +8,7 @@ class QPushButton;
 class SongList;
 class QChartView;
 class QPieSeries;
+class UsageCallouts;
 
 class TForm7 final : public QDialog
 {
@@ -32,6 +33,9 @@ public:
     QLabel *LabelTime = nullptr;
     QLabel *LabelSize = nullptr;
 
+    // The slices' labels as they are placed beside the pie.
+    const UsageCallouts &callouts() const { return *m_callouts; }
+
     void ButtonOKClick();
     void FormClose();
 
@@ -51,6 +55,7 @@ private:
     void fitToPlotArea();
 
     QPieSeries *m_rim = nullptr; // a darker copy drawn a few pixels lower: the pie's edge
+    UsageCallouts *m_callouts = nullptr;
 };
 
 // Fills the dialog's labels and chart from the selected songs of `list`. The chart

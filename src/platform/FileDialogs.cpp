@@ -3,6 +3,20 @@
 #include "PathCodec.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+
+namespace {
+
+// The filter picks what is listed, not what may be opened: a WAV file under another
+// name, typed in the name field, is opened all the same. Qt's own dialog only takes
+// names its model shows, so files outside the filter are shown greyed instead of hidden.
+void acceptTypedNamesOutsideFilter(QFileDialog &dialog)
+{
+    if (auto *model = dialog.findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
+        model->setNameFilterDisables(true);
+}
+
+} // namespace
 
 namespace {
 
@@ -28,6 +42,7 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::ReadOnly);
     dialog.setNameFilter(request.filter);
+    acceptTypedNamesOutsideFilter(dialog);
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -65,7 +65,8 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void trackBarWritesItsEdit();
-    void tabOrderOnSkipPage();
+    void tabOrder_data();
+    void tabOrder();
 };
 
 void TestOptions::readBeforeAnyShowing()
@@ -174,16 +175,32 @@ void TestOptions::trackBarWritesItsEdit()
     QCOMPARE(form.EditEnd->text(), u"59"_s);
 }
 
-void TestOptions::tabOrderOnSkipPage()
+void TestOptions::tabOrder_data()
 {
+    QTest::addColumn<bool>("skipPage");
+    QTest::newRow("general page") << false;
+    QTest::newRow("skip play page") << true;
+}
+
+// Every showing starts on Cancel, wherever the focus was when it last closed.
+void TestOptions::tabOrder()
+{
+    QFETCH(bool, skipPage);
     TForm3 form;
     showOptions(form);
-    form.PageControl1->setCurrentWidget(form.TabSheet2);
-    form.ButtonCancel->setFocus();
-    const QList<QWidget *> expected{form.PageControl1->focusProxy() ? form.PageControl1->focusProxy()
-                                                                    : form.PageControl1,
-                                    form.EditBegin, form.TrackBarBegin, form.EditEnd, form.TrackBarEnd,
-                                    form.ButtonOK, form.ButtonCancel};
+    form.EditEnd->setFocus();
+    closeBy(form, Closing::CancelButton);
+    showOptions(form);
+    QCOMPARE(QApplication::focusWidget(), form.ButtonCancel);
+
+    if (skipPage)
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+    const auto pageControls = skipPage
+        ? QList<QWidget *>{form.EditBegin, form.TrackBarBegin, form.EditEnd, form.TrackBarEnd}
+        : QList<QWidget *>{form.ChkBoxSpace, form.ChkBoxDetailGraph};
+    const QList<QWidget *> expected = QList<QWidget *>{form.PageControl1->focusProxy() ? form.PageControl1->focusProxy()
+                                                                                      : form.PageControl1}
+                                      + pageControls + QList<QWidget *>{form.ButtonOK, form.ButtonCancel};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

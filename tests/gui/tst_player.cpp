@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +66,9 @@ private Q_SLOTS:
     void startsOncePerShowing();
     void outputFailureStopsAndWaits();
     void eachShowingStartsAfreshAfterAFailure();
+    void focusStartsOnCloseAndTabsToTheList();
+    void wheelOverTheUnfocusedListKeepsTheSong();
+    void glyphButtonsAndBarHaveNames();
 
 private:
     void addSong(const QString &name, qint64 lengthMs);
@@ -530,6 +535,60 @@ void TestPlayer::eachShowingStartsAfreshAfterAFailure()
     checkPlaying(1);
     QCOMPARE(Form5->Label1->text(), u"1/2"_s);
     QCOMPARE(m_errors.messages.size(), 1);
+}
+
+// Each showing starts on Close, even when the list had the focus when it last closed.
+void TestPlayer::focusStartsOnCloseAndTabsToTheList()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    for (int showing = 0; showing < 2; ++showing) {
+        showPlayer();
+        QVERIFY(QTest::qWaitForWindowActive(Form5));
+        QCOMPARE(QApplication::focusWidget(), Form5->Button1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form5->ComboBoxWavName);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form5->Button1);
+        Form5->ComboBoxWavName->setFocus();
+        Form5->Button1Click();
+        deliverNotices();
+        m_audio->log.clear();
+    }
+}
+
+void TestPlayer::wheelOverTheUnfocusedListKeepsTheSong()
+{
+    addSong(u"a"_s, 5000);
+    addSong(u"b"_s, 5000);
+    showPlayer();
+    QVERIFY(QTest::qWaitForWindowActive(Form5));
+    deliverNotices();
+    QWidget *list = Form5->ComboBoxWavName;
+    const auto turn = [list] {
+        QWheelEvent wheel(QPointF(list->rect().center()), QPointF(list->mapToGlobal(list->rect().center())),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &wheel);
+    };
+    turn();
+    QCOMPARE(Form5->FSongNo, 1);
+    QCOMPARE(list->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus); // a turn gives it no focus
+    list->setFocus();
+    turn();
+    QCOMPARE(Form5->ComboBoxWavName->currentIndex(), 1);
+}
+
+void TestPlayer::glyphButtonsAndBarHaveNames()
+{
+    QCOMPARE(Form5->BitBtnPause->accessibleName(), u"一時停止"_s);
+    QCOMPARE(Form5->BitBtnPlay->accessibleName(), u"演奏"_s);
+    QCOMPARE(Form5->BitBtnPrev->accessibleName(), u"前の曲"_s);
+    QCOMPARE(Form5->BitBtnNext->accessibleName(), u"次の曲"_s);
+    QCOMPARE(Form5->ScrollBar1->accessibleName(), u"演奏位置"_s);
+    for (const QWidget *control : {static_cast<QWidget *>(Form5->BitBtnPause), static_cast<QWidget *>(Form5->BitBtnPlay),
+                                   static_cast<QWidget *>(Form5->BitBtnPrev), static_cast<QWidget *>(Form5->BitBtnNext),
+                                   static_cast<QWidget *>(Form5->ScrollBar1)})
+        QVERIFY(control->toolTip().isEmpty());
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include "Unit3.h"
 #include "Unit6.h"
 #include "Unit7.h"
+#include "UsageCallouts.h"
 #include "WavFixture.h"
 
 #include <QChart>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void closingEmptiesThePie_data();
     void closingEmptiesThePie();
     void neighbouringSlicesDiffer();
+    void crowdedLabelsLeaveAndComeBack();
 };
 
 void TestUsageDialog::initTestCase()
@@ -112,8 +115,9 @@ void TestUsageDialog::fill()
     QCOMPARE(form.LabelTime->text(), u"15:00"_s);
     QCOMPARE(form.LabelSize->text(), u"151.41MB"_s);
     QTEST(sliceTexts(form.Series1), "slices");
-    for (const QPieSlice *slice : form.Series1->slices())
-        QVERIFY(slice->isLabelVisible());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.callouts().callouts().size(), size_t(form.Series1->count())); // all fit beside the pie
     // The rim under the pie follows its slices.
     const QList<QAbstractSeries *> series = form.Chart1->chart()->series();
     QCOMPARE(series.size(), 2);
@@ -173,6 +177,30 @@ void TestUsageDialog::neighbouringSlicesDiffer()
         }
     }
     Form3->ChkBoxDetailGraph->setChecked(false);
+}
+
+// Twenty songs do not all find room beside the pie at the design size: those left out
+// still show as tool tips, and enlarging the dialog brings them all back.
+void TestUsageDialog::crowdedLabelsLeaveAndComeBack()
+{
+    Form3->ChkBoxDetailGraph->setChecked(true);
+    const SelectedSongs songs(QList<quint32>(20, 60));
+    TForm7 form;
+    FillUsageInfo(&form, songs.list);
+    Form3->ChkBoxDetailGraph->setChecked(false);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.callouts().callouts().empty());
+    QVERIFY(form.callouts().callouts().size() < size_t(form.Series1->count()));
+
+    for (QPieSlice *slice : form.Series1->slices()) {
+        Q_EMIT form.Series1->hovered(slice, true);
+        QTRY_COMPARE(QToolTip::text(), slice->label());
+    }
+    Q_EMIT form.Series1->hovered(form.Series1->slices().constLast(), false);
+
+    form.resize(900, 700);
+    QTRY_COMPARE(form.callouts().callouts().size(), size_t(form.Series1->count()));
 }
 
 QTEST_MAIN(TestUsageDialog)
