@@ -10,9 +10,3 @@ target_compile_options(songloft_common INTERFACE -Wall -Wextra -pedantic)
 if(SONGLOFT_WERROR)
     target_compile_options(songloft_common INTERFACE -Werror)
 endif()
-
-# Sources of a folder, so a new file needs no edit of the build.
-function(songloft_sources out dir)
-    file(GLOB _files CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
-    set(${out} ${_files} PARENT_SCOPE)
-endfunction()

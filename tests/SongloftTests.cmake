@@ -31,12 +31,12 @@ add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/a
 set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
 set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
 
+# songloft_add_test_group(<group> <library> <support> tst_a tst_b ...): one test program
+# and one CTest test for each tests/<group>/tst_<name>.cpp named.
 function(songloft_add_test_group group lib support)
-    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${group}/tst_*.cpp)
-    foreach(_src IN LISTS _tests)
-        get_filename_component(_name ${_src} NAME_WE)
+    foreach(_name IN LISTS ARGN)
         set(_target ${group}_${_name})
-        add_executable(${_target} ${_src})
+        add_executable(${_target} ${group}/${_name}.cpp)
         target_link_libraries(${_target} PRIVATE ${lib} ${support} Qt6::Test songloft_common)
         if(group STREQUAL "x11")
             # The display is chosen by the X server when the fixture starts it.
