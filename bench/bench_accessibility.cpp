@@ -91,10 +91,16 @@ void BM_DeleteAll(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SelectAll)->ArgNames({"songs", "a11y"})->ArgsProduct({{2000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DeleteAll)->ArgNames({"songs", "a11y"})->ArgsProduct({{2000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectAll)
+    ->ArgNames({"songs", "a11y"})
+    ->ArgsProduct({{2000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DeleteAll)
+    ->ArgNames({"songs", "a11y"})
+    ->ArgsProduct({{2000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -121,12 +121,14 @@ void BM_SkipJumpLateness(benchmark::State &state)
         RunUntil([&] { return device.mode() == AudioDevice::Mode::Playing; }, 1);
         // The last position seen before the tick that jumped.
         qint64 last = 0;
-        RunUntil([&] {
-            if (!Form5->FSkipPending)
-                return true;
-            last = device.position();
-            return false;
-        }, 1);
+        RunUntil(
+            [&] {
+                if (!Form5->FSkipPending)
+                    return true;
+                last = device.position();
+                return false;
+            },
+            1);
         const double late = double(last - Form5->FSkipBegin);
         lateness += late;
         worst = std::max(worst, late);

@@ -143,7 +143,8 @@ void BM_WalkFloor(benchmark::State &state)
 void BM_FindReference(benchmark::State &state)
 {
     const MusicTree &tree = musicTree();
-    const QStringList arguments{tree.root.path(), u"-iname"_s, u"*.wav"_s, u"-exec"_s, u"head"_s, u"-c"_s, u"256"_s, u"{}"_s, u"+"_s};
+    const QStringList arguments{tree.root.path(), u"-iname"_s, u"*.wav"_s, u"-exec"_s, u"head"_s,
+                                u"-c"_s,          u"256"_s,    u"{}"_s,    u"+"_s};
     for (auto _ : state) {
         QProcess find;
         find.setStandardOutputFile(QProcess::nullDevice());
@@ -156,7 +157,8 @@ void BM_FindReference(benchmark::State &state)
 // A pool of songs with varied names (Latin, kana, digits) and times.
 std::vector<SongItem> poolSongs(int count)
 {
-    static const QString stems[] = {u"Track"_s, u"track"_s, u"Étude"_s, u"ｿﾝｸﾞ"_s, u"うた"_s, u"Zebra"_s, u"10 Years"_s};
+    static const QString stems[] = {u"Track"_s, u"track"_s, u"Étude"_s,   u"ｿﾝｸﾞ"_s,
+                                    u"うた"_s,  u"Zebra"_s, u"10 Years"_s};
     QRandomGenerator random(42);
     std::vector<SongItem> songs;
     songs.reserve(size_t(count));

@@ -52,8 +52,8 @@ bool waitForMap(xcb_connection_t *connection)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (std::chrono::steady_clock::now() < deadline) {
-        while (const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{
-                   xcb_poll_for_event(connection), &std::free}) {
+        while (const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{xcb_poll_for_event(connection),
+                                                                                      &std::free}) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
                 return true;
         }

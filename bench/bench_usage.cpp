@@ -1,6 +1,6 @@
 // The usage figures of a selection: one header read per selected song.
-#include "SongList.h"
 #include "SongItem.h"
+#include "SongList.h"
 #include "UsageInfo.h"
 
 #include <QDir>
@@ -19,8 +19,8 @@ QByteArray CdHeader(quint32 seconds)
 {
     constexpr quint32 rate = 44100 * 4;
     const quint32 data = seconds * rate;
-    const quint32 fields[] = {0x46464952, 36 + data, 0x45564157, 0x20746d66, 16, 0x00020001, 44100, rate,
-                              0x00100004, 0x61746164, data};
+    const quint32 fields[] = {0x46464952, 36 + data, 0x45564157, 0x20746d66, 16,  0x00020001,
+                              44100,      rate,      0x00100004, 0x61746164, data};
     QByteArray out;
     for (const quint32 field : fields) {
         char bytes[4];

@@ -92,9 +92,8 @@ void dropUrls(SongListView &view, const QList<QUrl> &urls, QPoint point)
 void countPerFile(benchmark::State &state)
 {
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["per_file"] = benchmark::Counter(double(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate
-                                                        | benchmark::Counter::kInvert);
+    state.counters["per_file"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DropFiles(benchmark::State &state)
@@ -178,9 +177,9 @@ void BM_IdleFloor(benchmark::State &state)
 {
     forms();
     const QList<QAction *> commands{Form1->FileMenuSaveAs, Form1->EditMenuSelectAll, Form1->PlayMenuPlay,
-                                    Form1->PopupMenuPlay, Form1->EditMenuDelete, Form1->ViewMenuInfo,
-                                    Form1->PopupMenuInfo, Form2->EditMenuSelectAll, Form2->EditMenuDelete,
-                                    Form2->ViewMenuInfo, Form2->PopupMenuInfo};
+                                    Form1->PopupMenuPlay,  Form1->EditMenuDelete,    Form1->ViewMenuInfo,
+                                    Form1->PopupMenuInfo,  Form2->EditMenuSelectAll, Form2->EditMenuDelete,
+                                    Form2->ViewMenuInfo,   Form2->PopupMenuInfo};
     for (auto _ : state) {
         for (QAction *command : commands)
             command->setEnabled(true);

@@ -33,20 +33,35 @@ std::vector<std::pair<const char *, QByteArray>> seeds()
         {"cd16", plain},
         {"fmt18", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 18; }))},
         {"fmt17_padded", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 17; }))},
-        {"fmt17_unpadded", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 17; s.fmtPadded = false; }))},
-        {"fmt40_extensible", WavBytes(changed(cd, [](WavSpec &s) { s.fmtSize = 40; s.formatTag = 0xFFFE; }))},
+        {"fmt17_unpadded", WavBytes(changed(cd,
+                                            [](WavSpec &s) {
+                                                s.fmtSize = 17;
+                                                s.fmtPadded = false;
+                                            }))},
+        {"fmt40_extensible", WavBytes(changed(cd,
+                                              [](WavSpec &s) {
+                                                  s.fmtSize = 40;
+                                                  s.formatTag = 0xFFFE;
+                                              }))},
         {"bits8", WavBytes(changed(cd, [](WavSpec &s) { s.bitsPerSample = 8; }))},
         {"bits24", WavBytes(changed(cd, [](WavSpec &s) { s.bitsPerSample = 24; }))},
-        {"float32", WavBytes(changed(cd, [](WavSpec &s) { s.bitsPerSample = 32; s.formatTag = 3; }))},
+        {"float32", WavBytes(changed(cd,
+                                     [](WavSpec &s) {
+                                         s.bitsPerSample = 32;
+                                         s.formatTag = 3;
+                                     }))},
         {"mono", WavBytes(changed(cd, [](WavSpec &s) { s.channels = 1; }))},
         {"rate48k", WavBytes(changed(cd, [](WavSpec &s) { s.sampleRate = 48000; }))},
-        {"list", WavBytes(changed(cd, [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", "INFOISFT\x05\0\0\0Lavf\0"_ba); }))},
-        {"fact_odd_list", WavBytes(changed(cd, [](WavSpec &s) {
-             s.chunksBeforeData = Chunk("fact", "\x10\0\0\0"_ba) + Chunk("LIST", "odd"_ba);
-         }))},
-        {"data_beyond_256", WavBytes(changed(cd, [](WavSpec &s) {
-             s.chunksBeforeData = Chunk("LIST", QByteArray(300, 'x')) + Chunk("fact", "\0\0\0\0"_ba);
-         }))},
+        {"list",
+         WavBytes(changed(cd, [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", "INFOISFT\x05\0\0\0Lavf\0"_ba); }))},
+        {"fact_odd_list",
+         WavBytes(changed(
+             cd, [](WavSpec &s) { s.chunksBeforeData = Chunk("fact", "\x10\0\0\0"_ba) + Chunk("LIST", "odd"_ba); }))},
+        {"data_beyond_256", WavBytes(changed(cd,
+                                             [](WavSpec &s) {
+                                                 s.chunksBeforeData = Chunk("LIST", QByteArray(300, 'x'))
+                                                                      + Chunk("fact", "\0\0\0\0"_ba);
+                                             }))},
         {"no_data", WavBytes(changed(cd, [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", {}); })).left(44 + 8)},
         {"byterate0", WavBytes(changed(cd, [](WavSpec &s) { s.byteRate = 0; }))},
         {"byterate_huge", WavBytes(changed(cd, [](WavSpec &s) { s.byteRate = 0xFFFFFFFFu; }))},

@@ -7,7 +7,9 @@
 
 class ErrorDisplay;
 
-class Application final : public QApplication, public HandlerErrorSink
+class Application final
+    : public QApplication
+    , public HandlerErrorSink
 {
     Q_OBJECT
 

@@ -56,8 +56,10 @@ bool isKernelFileSystemType(decltype(statfs::f_type) type)
 // of tmpfs, where songs may well live, so it is known by where it is mounted.
 std::optional<dev_t> deviceFileSystem()
 {
-    struct stat dev {};
-    struct stat root {};
+    struct stat dev
+    { };
+    struct stat root
+    { };
     if (::stat("/dev", &dev) != 0 || ::stat("/", &root) != 0 || dev.st_dev == root.st_dev)
         return std::nullopt;
     return dev.st_dev;
@@ -152,7 +154,8 @@ FolderSearch::FolderSearch(SongList &list, Progress progress)
 bool FolderSearch::run(const QString &folder)
 {
     Walk walk(EncodePath(folder));
-    struct stat status {};
+    struct stat status
+    { };
     if (::stat(walk.path().constData(), &status) == 0 && S_ISDIR(status.st_mode)
         && firstVisit(status, walk.path().constData()))
         walk.enter(walk.path().constData());
@@ -202,7 +205,8 @@ bool FolderSearch::isKernelFileSystem(dev_t device, const char *path)
     const auto known = m_kernelDevices.constFind(device);
     if (known != m_kernelDevices.cend())
         return *known;
-    struct statfs fileSystem {};
+    struct statfs fileSystem
+    { };
     const bool kernel = ::statfs(path, &fileSystem) == 0
                         && (isKernelFileSystemType(fileSystem.f_type) || deviceFileSystem() == device);
     m_kernelDevices.insert(device, kernel);

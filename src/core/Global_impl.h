@@ -10,9 +10,18 @@ namespace wavheader_detail {
 inline constexpr qsizetype FmtFieldsEnd = 36; // RIFF header, fmt header and 16 bytes of fmt
 inline constexpr int MaxChunksBeyondHeader = 64;
 
-inline quint32 le32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
-inline quint16 le16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
-inline bool tagIs(const uchar *p, const char *tag) { return std::equal(p, p + 4, tag); }
+inline quint32 le32(const uchar *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+inline quint16 le16(const uchar *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+inline bool tagIs(const uchar *p, const char *tag)
+{
+    return std::equal(p, p + 4, tag);
+}
 
 } // namespace wavheader_detail
 

@@ -15,9 +15,10 @@ int sequenceLength(const uchar *p, qsizetype available)
     const uchar lead = p[0];
     if (lead < 0x80)
         return 1;
-    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                      : 0;
+    const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
     if (length == 0 || available < length)
         return 0;
     for (int i = 1; i < length; ++i) {
@@ -59,7 +60,8 @@ void splitEscapes(QStringView path, Text text, Escape escape)
 QString DecodePath(QByteArrayView bytes)
 {
     // A byte order mark at the start of a name is part of the name.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
     QString path;
@@ -85,16 +87,16 @@ QByteArray EncodePath(QStringView path)
     if (std::none_of(path.begin(), path.end(), [](QChar c) { return isEscape(c.unicode()); }))
         return path.toUtf8();
     QByteArray bytes;
-    splitEscapes(path, [&bytes](QStringView text) { bytes += text.toUtf8(); },
-                 [&bytes](uchar byte) { bytes += char(byte); });
+    splitEscapes(
+        path, [&bytes](QStringView text) { bytes += text.toUtf8(); }, [&bytes](uchar byte) { bytes += char(byte); });
     return bytes;
 }
 
 QString ShownPath(QStringView path)
 {
     QString shown;
-    splitEscapes(path, [&shown](QStringView text) { shown += text; },
-                 [&shown](uchar) { shown += QChar::ReplacementCharacter; });
+    splitEscapes(
+        path, [&shown](QStringView text) { shown += text; }, [&shown](uchar) { shown += QChar::ReplacementCharacter; });
     return shown;
 }
 

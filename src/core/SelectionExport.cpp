@@ -31,8 +31,8 @@ QByteArray SelectionExportBytes(const QString &countText, const QString &timeTex
     out += rightAligned(encode(countText), 5) + ' ' + QByteArray(encode(timeText)) + crlf + crlf;
     for (int row = 0; row < list.count(); ++row) {
         const SongItem &song = list.item(row);
-        out += rightAligned(QByteArray::number(row + 1), 3) + ':' + rightAligned(encode(song.timeText()), 6)
-               + ' ' + EncodePath(song.path()) + crlf;
+        out += rightAligned(QByteArray::number(row + 1), 3) + ':' + rightAligned(encode(song.timeText()), 6) + ' '
+               + EncodePath(song.path()) + crlf;
     }
     return out;
 }

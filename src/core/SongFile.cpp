@@ -27,7 +27,8 @@ SongFile::SongFile(const char *nativePath, int folder)
         m_error = qt_error_string(errno);
         return;
     }
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         m_error = u"通常のファイルではありません"_s;

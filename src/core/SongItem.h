@@ -10,7 +10,7 @@ struct SongItem
     // In the order of the list's columns after the name (SongList::Column).
     enum SubItem { TimeSubItem = 0, PathSubItem = 1, SizeSubItem = 2, SubItemCount };
 
-    QString caption; // the song name
+    QString caption;                            // the song name
     std::array<QString, SubItemCount> subItems; // time text, full path, size text
 
     const QString &timeText() const { return subItems[TimeSubItem]; }

@@ -106,8 +106,7 @@ int SongList::insertBlock(int row, std::vector<SongItem> songs)
     if (songs.empty())
         return row;
     beginInsertRows({}, row, row + int(songs.size()) - 1);
-    m_items.insert(m_items.begin() + row, std::make_move_iterator(songs.begin()),
-                   std::make_move_iterator(songs.end()));
+    m_items.insert(m_items.begin() + row, std::make_move_iterator(songs.begin()), std::make_move_iterator(songs.end()));
     endInsertRows();
     return row;
 }
@@ -270,9 +269,8 @@ void SongList::sort()
         return;
     std::vector<int> order(m_items.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_compare(m_items[size_t(a)], m_items[size_t(b)]) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return m_compare(m_items[size_t(a)], m_items[size_t(b)]) < 0; });
     if (std::is_sorted(order.begin(), order.end()))
         return;
 

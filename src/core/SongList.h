@@ -54,9 +54,9 @@ public:
     // Rows `first` to `last` become the whole selection, in one change; none when last < first.
     void selectOnly(int first, int last);
     std::optional<int> firstSelected() const;
-    std::optional<int> nextSelected(int row) const; // the next selected row below `row`
+    std::optional<int> nextSelected(int row) const;       // the next selected row below `row`
     int selectedCount() const { return m_selectedCount; } // kept up to date, no walk
-    std::vector<int> selectedRows() const; // ascending
+    std::vector<int> selectedRows() const;                // ascending
     void removeSelected();
 
     // Bulk-change brackets; they nest. The outermost endUpdate() redraws and, when a
@@ -76,7 +76,11 @@ Q_SIGNALS:
     void redrawResumed();
 
 private:
-    struct RowRange { int first; int last; };
+    struct RowRange
+    {
+        int first;
+        int last;
+    };
     std::vector<RowRange> selectedRanges() const; // merged, ascending
     void removeRanges(const std::vector<RowRange> &ranges);
     void countSelectionChange(const QItemSelection &selected, const QItemSelection &deselected);

@@ -132,8 +132,7 @@ SongTotals TotalSongs(const SongList &list)
     }
     const qint64 remaining = qint64(DiscSeconds) - qint64(seconds);
     totals.totalTimeText = TimeText(seconds);
-    totals.remainingTimeText = remaining < 0 ? u"-"_s + TimeText(quint64(-remaining))
-                                             : TimeText(quint64(remaining));
+    totals.remainingTimeText = remaining < 0 ? u"-"_s + TimeText(quint64(-remaining)) : TimeText(quint64(remaining));
     totals.sizeText = TotalSizeText(bytes);
     return totals;
 }

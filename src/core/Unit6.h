@@ -50,10 +50,7 @@ struct SongTotals
     QString sizeText;
 
     // Red in the status bar: the plan no longer fits, or holds too many songs.
-    bool isWarning() const
-    {
-        return count >= SongCountWarning || remainingTimeText.startsWith(QLatin1Char('-'));
-    }
+    bool isWarning() const { return count >= SongCountWarning || remainingTimeText.startsWith(QLatin1Char('-')); }
 };
 
 // Reads every song's header again; nothing is cached between calls.

@@ -18,7 +18,7 @@ struct UsageSlice
 
 struct UsageFigures
 {
-    int count = 0;     // every selected item, whether its file still opens or not
+    int count = 0; // every selected item, whether its file still opens or not
     quint64 seconds = 0;
     quint64 bytes = 0; // 64-bit: a large selection passes 4 GiB
     std::vector<UsageSlice> slices;

@@ -35,7 +35,7 @@ void SearchProgressDialog::setCounts(const FolderSearchProgress &progress)
 {
     const QLocale locale;
     m_counts->setText(u"検索したﾌｫﾙﾀﾞ: %1\n見つかった曲: %2"_s.arg(locale.toString(progress.folders),
-                                                                  locale.toString(progress.songs)));
+                                                                   locale.toString(progress.songs)));
 }
 
 QString SearchProgressDialog::countsText() const

@@ -6,11 +6,11 @@
 
 #include <QAccessible>
 #include <QDrag>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QDragEnterEvent>
-#include <QMimeData>
 #include <QUrl>
 
 namespace {

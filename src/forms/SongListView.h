@@ -27,9 +27,9 @@ public:
     void setColumnWidths(std::initializer_list<int> widths);
 
 Q_SIGNALS:
-    void pointerMoved(QPoint point);                          // viewport coordinates
-    void songsDropped(SongListView *source, QPoint point);     // a drag from a song list
-    void filesDropped(const QStringList &paths);               // local files from the desktop
+    void pointerMoved(QPoint point);                       // viewport coordinates
+    void songsDropped(SongListView *source, QPoint point); // a drag from a song list
+    void filesDropped(const QStringList &paths);           // local files from the desktop
     void listDoubleClicked();
 
 protected:

@@ -285,12 +285,15 @@ void TForm1::FileMenuAddClick()
 
 void TForm1::FileMenuSaveAsClick()
 {
-    const SaveFileRequest request{u"選曲の結果を保存"_s, u"Songloft"_s,
-                                  {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s}, u"txt"_s};
+    const SaveFileRequest request{u"選曲の結果を保存"_s,
+                                  u"Songloft"_s,
+                                  {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s},
+                                  u"txt"_s};
     const QString fileName = services().dialogs->saveFile(this, request);
     if (fileName.isEmpty())
         return;
-    SaveSelectionExport(fileName, SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
+    SaveSelectionExport(fileName,
+                        SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
 }
 
 void TForm1::FileMenuExitClick()

@@ -187,8 +187,7 @@ void TForm2::FileMenuAddSearchClick()
 void TForm2::SearchWavFiles(const QString &folder)
 {
     SearchFeedback feedback(this, m_searchDialogDelay);
-    FolderSearch search(songs(), [&feedback](const FolderSearchProgress &progress) {
-        return feedback.keepGoing(progress);
-    });
+    FolderSearch search(songs(),
+                        [&feedback](const FolderSearchProgress &progress) { return feedback.keepGoing(progress); });
     search.run(folder);
 }

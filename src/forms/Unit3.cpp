@@ -39,8 +39,8 @@ void ValidateInto(QLineEdit *edit, QSlider *trackBar)
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"環境"_s);
     setFont(WindowFont());
@@ -96,8 +96,8 @@ void TForm3::setupSkipPage()
 
 void TForm3::setupTabOrder()
 {
-    const QList<QWidget *> chain{ButtonCancel, PageControl1, ChkBoxSpace, ChkBoxDetailGraph, EditBegin,
-                                 TrackBarBegin, EditEnd, TrackBarEnd, ButtonOK};
+    const QList<QWidget *> chain{ButtonCancel,  PageControl1, ChkBoxSpace, ChkBoxDetailGraph, EditBegin,
+                                 TrackBarBegin, EditEnd,      TrackBarEnd, ButtonOK};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -209,8 +209,7 @@ void TForm3::showEvent(QShowEvent *event)
 // is not leaving.
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == EditBegin)
             EditBeginExit();
         else if (watched == EditEnd)

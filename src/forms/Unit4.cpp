@@ -1,8 +1,8 @@
 #include "Unit4.h"
 
 #include "AboutSettings.h"
-#include "FormLook.h"
 #include "Fonts.h"
+#include "FormLook.h"
 #include "HandlerGuard.h"
 #include "LinkLabel.h"
 #include "ProductInfo.h"
@@ -15,8 +15,8 @@
 using namespace Qt::StringLiterals;
 
 TAboutDlg::TAboutDlg(const Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"About "_s + ProductInfo::Title);
     setFont(WindowFont());
@@ -57,8 +57,7 @@ QLabel *TAboutDlg::addLabel(const QString &text, QPoint place)
     return label;
 }
 
-TLinkLabel *TAboutDlg::addLink(DesktopShell &shell, QStringView caption, QStringView address,
-                               QPoint place)
+TLinkLabel *TAboutDlg::addLink(DesktopShell &shell, QStringView caption, QStringView address, QPoint place)
 {
     auto *link = new TLinkLabel(shell, Panel1);
     link->setText(caption.toString());

@@ -129,10 +129,10 @@ void TForm5::watchScrollBar()
     };
     connect(ScrollBar1, &QScrollBar::sliderPressed, this, guarded([userScroll] { userScroll(scTrack); }));
     connect(ScrollBar1, &QScrollBar::actionTriggered, this, guarded([userScroll](int action) {
-        static constexpr int codes[] = {scPosition, scLineDown, scLineUp, scPageDown, scPageUp,
-                                        scTop, scBottom, scTrack};
-        userScroll(action >= 0 && action < int(std::size(codes)) ? codes[action] : scPosition);
-    }));
+                static constexpr int codes[] = {scPosition, scLineDown, scLineUp, scPageDown,
+                                                scPageUp,   scTop,      scBottom, scTrack};
+                userScroll(action >= 0 && action < int(std::size(codes)) ? codes[action] : scPosition);
+            }));
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event)
@@ -172,7 +172,11 @@ void TForm5::showEvent(QShowEvent *event)
 void TForm5::postActivate()
 {
     m_activatePending = false;
-    QMetaObject::invokeMethod(this, guarded([this] { if (isVisible()) FormActivate(); }), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, guarded([this] {
+                                  if (isVisible())
+                                      FormActivate();
+                              }),
+                              Qt::QueuedConnection);
 }
 
 void TForm5::FormActivate()

@@ -16,9 +16,9 @@ class QScrollBar;
 class QTimer;
 
 enum TPlayState : quint8 {
-    psIdle = 0,     // no song in progress for the player
-    psSeeking = 2,  // the bar is being moved, or was moved while paused
-    psJumped = 3,   // seek and play issued; the next notice is the cut play's
+    psIdle = 0,    // no song in progress for the player
+    psSeeking = 2, // the bar is being moved, or was moved while paused
+    psJumped = 3,  // seek and play issued; the next notice is the cut play's
     psPaused = 4,
     psResumed = 5,  // Play pressed; the next notice is the replaced play's
     psSwitched = 6, // another song chosen; the next notice is the stopped play's
@@ -54,8 +54,7 @@ public:
     qint32 FSongNo = 0;
 
     // Scroll codes of the position bar; only the end of a scroll action is examined.
-    enum ScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop,
-                      scBottom, scEndScroll };
+    enum ScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
     // The wait between opening a song and playing it (milliseconds); tests replace it.
     void setGapWait(std::function<void(int)> wait) { m_gapWait = std::move(wait); }

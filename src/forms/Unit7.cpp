@@ -2,8 +2,8 @@
 
 #include "Fonts.h"
 #include "FormLook.h"
-#include "HandlerGuard.h"
 #include "Forms.h"
+#include "HandlerGuard.h"
 #include "SongList.h"
 #include "Unit3.h"
 #include "UsageCallouts.h"
@@ -11,8 +11,8 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QFontMetricsF>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qreal MaxPieSize = 0.7;      // of the plot area's shorter side
+constexpr qreal MaxPieSize = 0.7; // of the plot area's shorter side
 constexpr qreal MinPieSize = 0.3;
 constexpr qreal ArmPixels = 6;        // the line from a slice to its callout
 constexpr qreal DepthFraction = 0.04; // the rim, as a part of the pie's diameter
@@ -50,8 +50,8 @@ QColor SliceColour(qsizetype index, qsizetype count)
 } // namespace
 
 TForm7::TForm7(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(u"選択ﾌｧｲﾙの情報"_s);
     QIcon icon(u":/songloft-32.png"_s);

@@ -73,10 +73,10 @@ void DropUntilFits(Column &column, const std::vector<CalloutText> &texts, const 
 
 } // namespace
 
-std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds,
-                                   const std::vector<CalloutText> &texts, qreal arm)
+std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &texts,
+                                   qreal arm)
 {
-    const qreal knee = pie.radius + arm;     // where an arm turns towards its column
+    const qreal knee = pie.radius + arm;      // where an arm turns towards its column
     const qreal inner = pie.radius + 2 * arm; // the columns' edge nearest the pie
     std::vector<qreal> wanted(texts.size());
     Column columns[2] = {{true, {}}, {false, {}}};

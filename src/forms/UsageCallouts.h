@@ -33,15 +33,15 @@ struct CalloutText
 struct Callout
 {
     int slice = -1;
-    QRectF box;     // where the text goes
-    QPolygonF arm;  // from the slice's edge to the box
+    QRectF box;    // where the text goes
+    QPolygonF arm; // from the slice's edge to the box
 };
 
 // Places the callouts of `texts` beside the pie within `bounds`, `arm` pixels out from
 // the rim before they turn to their column. A callout that would leave `bounds` or
 // crowd its column is left out; those returned never overlap each other or the pie.
-std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds,
-                                   const std::vector<CalloutText> &texts, qreal arm);
+std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &texts,
+                                   qreal arm);
 
 // Draws the placed callouts of one pie series over its chart, and shows a slice's
 // label as a tool tip while the pointer is over the slice.

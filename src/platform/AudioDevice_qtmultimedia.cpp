@@ -59,8 +59,7 @@ WavFormat PlayableFormat(QFile &file, const WavHeader &header, const QAudioDevic
         throw AppError(u"%1 は再生できません: %2"_s.arg(shownPath, check.problem));
     if (!output.isFormatSupported(check.format->audioFormat()))
         throw AppError(u"%1 は再生できません: 出力先が %2 Hz, %3 チャンネルに対応していません"_s.arg(
-            shownPath, QString::number(check.format->sampleRate),
-            QString::number(check.format->channels)));
+            shownPath, QString::number(check.format->sampleRate), QString::number(check.format->channels)));
     return *check.format;
 }
 
@@ -119,8 +118,8 @@ void QtAudioDevice::closeSong()
 
 void QtAudioDevice::startOutput(qint64 fromMs)
 {
-    m_stream = std::make_unique<WavStream>(*m_file, m_format, m_dataOffset,
-                                           std::min(framesOfMs(fromMs), m_frames), m_frames);
+    m_stream = std::make_unique<WavStream>(*m_file, m_format, m_dataOffset, std::min(framesOfMs(fromMs), m_frames),
+                                           m_frames);
     connect(m_stream.get(), &WavStream::exhausted, this, &QtAudioDevice::watchDrain);
     m_heardFrames = 0;
     {

@@ -16,7 +16,7 @@ QString ErrorDisplayText(const QString &message)
 
 void MessageBoxErrorDisplay::showError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, ProductInfo::Title.toString(), ErrorDisplayText(message),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, ProductInfo::Title.toString(), ErrorDisplayText(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }

@@ -9,8 +9,8 @@ class QWidget;
 struct OpenFilesRequest
 {
     QString title;
-    QString fileName;   // initial text of the file name field
-    QString filter;     // "Description (*.ext)"
+    QString fileName; // initial text of the file name field
+    QString filter;   // "Description (*.ext)"
 };
 
 struct SaveFileRequest

@@ -8,8 +8,8 @@ class HelpEngine
 public:
     virtual ~HelpEngine() = default;
     virtual void setHelpFile(const QString &path) = 0;
-    virtual void showContents() = 0;          // the contents page
-    virtual void showFinder() = 0;            // the topic finder
+    virtual void showContents() = 0;           // the contents page
+    virtual void showFinder() = 0;             // the topic finder
     virtual void showContext(int context) = 0; // the topic of a help context number
 };
 

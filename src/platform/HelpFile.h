@@ -8,7 +8,7 @@
 
 struct HelpTopic
 {
-    QString id;      // the anchor other topics link to
+    QString id; // the anchor other topics link to
     QString title;
     int context = 0; // help context number, 0 for none
     QString html;

@@ -20,11 +20,16 @@ std::optional<WavFormat::Encoding> EncodingOf(quint16 tag, quint16 bits)
     if (tag != FormatPcm)
         return std::nullopt;
     switch (bits) {
-    case 8: return E::UInt8;
-    case 16: return E::Int16;
-    case 24: return E::Int24;
-    case 32: return E::Int32;
-    default: return std::nullopt;
+    case 8:
+        return E::UInt8;
+    case 16:
+        return E::Int16;
+    case 24:
+        return E::Int24;
+    case 32:
+        return E::Int32;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -42,11 +47,15 @@ QString EncodingProblem(quint16 tag, quint16 bits)
 int WavFormat::fileBytesPerSample() const
 {
     switch (encoding) {
-    case Encoding::UInt8: return 1;
-    case Encoding::Int16: return 2;
-    case Encoding::Int24: return 3;
+    case Encoding::UInt8:
+        return 1;
+    case Encoding::Int16:
+        return 2;
+    case Encoding::Int24:
+        return 3;
     case Encoding::Int32:
-    case Encoding::Float32: return 4;
+    case Encoding::Float32:
+        return 4;
     }
     return 0;
 }
@@ -57,11 +66,19 @@ QAudioFormat WavFormat::audioFormat() const
     format.setSampleRate(sampleRate);
     format.setChannelCount(channels);
     switch (encoding) {
-    case Encoding::UInt8: format.setSampleFormat(QAudioFormat::UInt8); break;
-    case Encoding::Int16: format.setSampleFormat(QAudioFormat::Int16); break;
+    case Encoding::UInt8:
+        format.setSampleFormat(QAudioFormat::UInt8);
+        break;
+    case Encoding::Int16:
+        format.setSampleFormat(QAudioFormat::Int16);
+        break;
     case Encoding::Int24: // the output has no 24-bit format: widened to 32
-    case Encoding::Int32: format.setSampleFormat(QAudioFormat::Int32); break;
-    case Encoding::Float32: format.setSampleFormat(QAudioFormat::Float); break;
+    case Encoding::Int32:
+        format.setSampleFormat(QAudioFormat::Int32);
+        break;
+    case Encoding::Float32:
+        format.setSampleFormat(QAudioFormat::Float);
+        break;
     }
     return format;
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-WavStream::WavStream(QFile &file, const WavFormat &format, qint64 dataOffset, qint64 firstFrame,
-                     qint64 endFrame, QObject *parent)
+WavStream::WavStream(QFile &file, const WavFormat &format, qint64 dataOffset, qint64 firstFrame, qint64 endFrame,
+                     QObject *parent)
     : QIODevice(parent)
     , m_file(file)
     , m_format(format)

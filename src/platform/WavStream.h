@@ -15,8 +15,8 @@ class WavStream final : public QIODevice
 
 public:
     // `dataOffset` is where the frames start in `file`; frames [first, end) are read.
-    WavStream(QFile &file, const WavFormat &format, qint64 dataOffset, qint64 firstFrame,
-              qint64 endFrame, QObject *parent = nullptr);
+    WavStream(QFile &file, const WavFormat &format, qint64 dataOffset, qint64 firstFrame, qint64 endFrame,
+              QObject *parent = nullptr);
 
     qint64 firstFrame() const { return m_first; }
     qint64 deliveredFrames() const { return m_next - m_first; }

@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-
 using namespace Qt::StringLiterals;
 
 using Notice = AudioDevice::Notice;
@@ -180,8 +179,8 @@ void TestAudioDevice::soundComesOut_data()
 {
     QTest::addColumn<ToneSpec>("spec");
     const auto tone = [](quint16 bits, quint16 tag, quint16 channels, quint32 rate) {
-        return ToneSpec{.channels = channels, .sampleRate = rate, .bitsPerSample = bits,
-                        .formatTag = tag, .milliseconds = 700};
+        return ToneSpec{
+            .channels = channels, .sampleRate = rate, .bitsPerSample = bits, .formatTag = tag, .milliseconds = 700};
     };
     QTest::newRow("8-bit") << tone(8, 1, 2, 44100);
     QTest::newRow("16-bit CD") << tone(16, 1, 2, 44100);
@@ -236,8 +235,7 @@ void TestAudioDevice::refusesWhatItCannotPlay()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
-    const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s
-                                         : m_folder.write(u"bad.wav"_s, bytes);
+    const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s : m_folder.write(u"bad.wav"_s, bytes);
     const std::unique_ptr<AudioDevice> owned = makeDevice();
     AudioDevice &device = *owned;
     device.open(tone(u"good.wav"_s));

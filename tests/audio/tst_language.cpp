@@ -103,7 +103,8 @@ void TestLanguage::fileDialogs()
     const QPushButton *accept = buttons->button(mode == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
                                                                                 : QDialogButtonBox::Save);
     QCOMPARE(accept->text(), Japanese() ? japanese : english);
-    const QString overwrite = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    const QString overwrite = QCoreApplication::translate("QFileDialog",
+                                                          "%1 already exists.\nDo you want to replace it?");
     QCOMPARE(overwrite.startsWith(u"%1 は既に存在します"_s), Japanese());
 }
 

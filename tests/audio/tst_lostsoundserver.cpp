@@ -140,8 +140,8 @@ void TestLostSoundServer::initTestCase()
     for (const double hz : {440.0, 660.0, 880.0}) {
         SongItem song;
         song.caption = u"%1 Hz"_s.arg(hz);
-        song.subItems[SongItem::PathSubItem] =
-            m_songs.write(song.caption + u".wav"_s, ToneWav(ToneSpec{.milliseconds = 4000, .frequency = hz}));
+        song.subItems[SongItem::PathSubItem] = m_songs.write(song.caption + u".wav"_s,
+                                                             ToneWav(ToneSpec{.milliseconds = 4000, .frequency = hz}));
         Form1->songs().append(song);
     }
 }

@@ -83,8 +83,7 @@ void TestPlayerDialog::playsTheSelectionInOrder()
     const Heard whole = Measure(samples);
     const Heard first = Measure(Head(samples, 0.5));
     const Heard last = Measure(Tail(samples, 0.5));
-    const QString what = u"%1 s loud, quiet for up to %2 ms, %3 then %4 crossings a second"_s
-                             .arg(whole.loudSeconds)
+    const QString what = u"%1 s loud, quiet for up to %2 ms, %3 then %4 crossings a second"_s.arg(whole.loudSeconds)
                              .arg(whole.longestQuietMs)
                              .arg(first.crossingsPerSecond)
                              .arg(last.crossingsPerSecond);

@@ -146,9 +146,9 @@ void TestFolderSearch::chosenFolder()
 void TestFolderSearch::depthFirstInListingOrder()
 {
     WavFolder tree;
-    for (const QString &name : {u"a.wav"_s, u"c.WAV"_s, u".wav"_s, u".hidden.wav"_s, u"z.Wav"_s,
-                               u"sub/d.wav"_s, u"sub/deeper/e.wav"_s, u"sub/deeper/f.wav"_s,
-                               u"folder.wav/g.wav"_s, u".dots/h.wav"_s, u"sub2/i.wav"_s})
+    for (const QString &name :
+         {u"a.wav"_s, u"c.WAV"_s, u".wav"_s, u".hidden.wav"_s, u"z.Wav"_s, u"sub/d.wav"_s, u"sub/deeper/e.wav"_s,
+          u"sub/deeper/f.wav"_s, u"folder.wav/g.wav"_s, u".dots/h.wav"_s, u"sub2/i.wav"_s})
         tree.writeWav(name, CdSpec(60));
     for (const QString &name : {u"b.txt"_s, u"x.wave"_s, u"x.wav.bak"_s, u"sub/notes"_s})
         tree.write(name, "text");

@@ -27,7 +27,8 @@ void TestPathCodec::roundTrip_data()
     QTest::newRow("UTF-8 Japanese") << u"/曲/ｿﾝｸﾞ.wav"_s.toUtf8() << u"/曲/ｿﾝｸﾞ.wav"_s;
     QTest::newRow("UTF-8 beyond the BMP") << u"/🎵.wav"_s.toUtf8() << u"/🎵.wav"_s;
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFx.wav") << u"\uFEFFx.wav"_s;
-    QTest::newRow("byte order mark after a stray byte") << QByteArray("\xFF\xEF\xBB\xBFx") << QString(QChar::ReplacementCharacter) + u"\uFEFFx"_s;
+    QTest::newRow("byte order mark after a stray byte")
+        << QByteArray("\xFF\xEF\xBB\xBFx") << QString(QChar::ReplacementCharacter) + u"\uFEFFx"_s;
     // "曲.wav" in Shift-JIS: 0x8B 0xC8 is not UTF-8.
     QTest::newRow("Shift-JIS") << QByteArray("/m/\x8B\xC8.wav") << u"/m/"_s + mark + mark + u".wav"_s;
     QTest::newRow("byte 0xFF") << QByteArray("/m/a\xFF.wav") << u"/m/a"_s + mark + u".wav"_s;

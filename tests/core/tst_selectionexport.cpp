@@ -42,8 +42,7 @@ bool fillUp(const QString &path)
     if (fd < 0)
         return false;
     const QByteArray block(1024, 'f');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
-    }
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
     const bool full = errno == ENOSPC;
     ::close(fd);
     return full;

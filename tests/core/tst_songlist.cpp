@@ -171,8 +171,8 @@ void TestSongList::sortIsStableAndKeepsSelection()
     SongList list;
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     std::vector<SongItem> items;
-    for (const auto &[name, path] : {std::pair{u"b"_s, u"1"_s}, {u"a"_s, u"2"_s}, {u"b"_s, u"3"_s},
-                                     {u"a"_s, u"4"_s}, {u"b"_s, u"5"_s}}) {
+    for (const auto &[name, path] :
+         {std::pair{u"b"_s, u"1"_s}, {u"a"_s, u"2"_s}, {u"b"_s, u"3"_s}, {u"a"_s, u"4"_s}, {u"b"_s, u"5"_s}}) {
         SongItem item = song(name);
         item.subItems[SongItem::PathSubItem] = path;
         items.push_back(item);
@@ -227,35 +227,46 @@ void TestSongList::keptCountFollowsEveryChange()
     };
     // Each step changes the selection or the rows the way the windows or the view do.
     const std::pair<const char *, std::function<void()>> steps[] = {
-        {"scattered rows", [&] { fill(list, 40, {3, 9, 10, 11, 30}); }},
+        {"scattered rows",
+         [&] {
+             fill(list, 40, {3, 9, 10, 11, 30});
+         }},
         {"a selected row again", [&] { list.setSelected(10, true); }},
         {"one row off", [&] { list.setSelected(9, false); }},
         {"a row that is not selected, off", [&] { list.setSelected(0, false); }},
         {"cells beside the first column", [&] { selection->select(rowRange(5, 6, 1), QItemSelectionModel::Select); }},
         {"toggled block", [&] { selection->select(rowRange(8, 12), QItemSelectionModel::Toggle); }},
-        {"mouse drag, still going", [&] {
+        {"mouse drag, still going",
+         [&] {
              selection->select(rowRange(20, 24), QItemSelectionModel::Select | QItemSelectionModel::Current);
              selection->select(rowRange(20, 22), QItemSelectionModel::Select | QItemSelectionModel::Current);
          }},
-        {"rows inserted inside a selected block", [&] { list.insertBlock(21, {song(u"a"_s), song(u"b"_s)}); }},
+        {"rows inserted inside a selected block",
+         [&] {
+             list.insertBlock(21, {song(u"a"_s), song(u"b"_s)});
+         }},
         {"one selected row removed", [&] { list.remove(3); }},
         {"an unselected row removed", [&] { list.remove(0); }},
-        {"sorted", [&] {
+        {"sorted",
+         [&] {
              list.setSortOrder([](const SongItem &a, const SongItem &b) { return -a.caption.compare(b.caption); });
              list.sort();
          }},
-        {"the selected rows deleted, many blocks", [&] {
+        {"the selected rows deleted, many blocks",
+         [&] {
              for (int row = 0; row < list.count(); row += 2)
                  list.setSelected(row, true);
              list.removeSelected();
          }},
         {"all", [&] { list.selectAll(); }},
-        {"a few removed in blocks", [&] {
+        {"a few removed in blocks",
+         [&] {
              list.selectOnly(2, 4);
              list.setSelected(8, true);
              list.removeSelected();
          }},
-        {"cleared with rows selected", [&] {
+        {"cleared with rows selected",
+         [&] {
              list.selectAll();
              list.clear();
          }},

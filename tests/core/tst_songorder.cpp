@@ -47,8 +47,7 @@ void TestSongOrder::nextSortKey_data()
     QTest::newRow("name, name, time, name") << QList<int>{1, 1, 2, 1} << QList<int>{1, -1, 2, 1};
     QTest::newRow("the same column keeps flipping") << QList<int>{4, 4, 4} << QList<int>{4, -4, 4};
     QTest::newRow("descending, then another column") << QList<int>{3, 3, 2} << QList<int>{3, -3, 2};
-    QTest::newRow("back to a descending column's number") << QList<int>{1, 1, 2, 2, 1}
-                                                           << QList<int>{1, -1, 2, -2, 1};
+    QTest::newRow("back to a descending column's number") << QList<int>{1, 1, 2, 2, 1} << QList<int>{1, -1, 2, -2, 1};
 }
 
 void TestSongOrder::nextSortKey()
@@ -87,8 +86,10 @@ void TestSongOrder::comparison_data()
     QTest::newRow("path as a whole") << 3 << song(u"z"_s, {}, u"/a/z.wav"_s) << song(u"a"_s, {}, u"/b/a.wav"_s) << -1;
     QTest::newRow("path descending") << -3 << song(u"z"_s, {}, u"/a/z.wav"_s) << song(u"a"_s, {}, u"/b/a.wav"_s) << 1;
 
-    QTest::newRow("size by value") << 4 << song(u"a"_s, {}, {}, u"12,345,678"_s) << song(u"b"_s, {}, {}, u"987,654"_s) << 1;
-    QTest::newRow("size descending") << -4 << song(u"a"_s, {}, {}, u"987,654"_s) << song(u"b"_s, {}, {}, u"12,345,678"_s) << 1;
+    QTest::newRow("size by value") << 4 << song(u"a"_s, {}, {}, u"12,345,678"_s) << song(u"b"_s, {}, {}, u"987,654"_s)
+                                   << 1;
+    QTest::newRow("size descending") << -4 << song(u"a"_s, {}, {}, u"987,654"_s)
+                                     << song(u"b"_s, {}, {}, u"12,345,678"_s) << 1;
     QTest::newRow("equal sizes") << 4 << song(u"a"_s, {}, {}, u"1,000"_s) << song(u"b"_s, {}, {}, u"1,000"_s) << 0;
 }
 

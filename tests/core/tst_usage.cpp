@@ -22,9 +22,18 @@ struct Song
     Fate fate = Intact;
 };
 
-Song song(quint32 seconds, quint32 extraBytes = 0) { return {seconds, extraBytes}; }
-Song unselected(quint32 seconds) { return {seconds, 0, false}; }
-Song broken(quint32 seconds, Song::Fate fate) { return {seconds, 0, true, fate}; }
+Song song(quint32 seconds, quint32 extraBytes = 0)
+{
+    return {seconds, extraBytes};
+}
+Song unselected(quint32 seconds)
+{
+    return {seconds, 0, false};
+}
+Song broken(quint32 seconds, Song::Fate fate)
+{
+    return {seconds, 0, true, fate};
+}
 
 struct Fixture
 {
@@ -105,30 +114,28 @@ void TestUsage::usage_data()
         << QStringList{u"s0=300@0"_s, u"s1=300@1"_s, u"s2=300@2"_s, u"空き 59:00=3540@3"_s};
     QTest::newRow("exactly the disc") << QList<Song>{song(2220), song(2220)} << false << 2 << u"74:00"_s
                                       << u"746.93MB"_s << QStringList{u"選択 74:00=4440@0"_s};
-    QTest::newRow("one second short")
-        << QList<Song>{song(2220), song(2219)} << false << 2 << u"73:59"_s << u"746.76MB"_s
-        << QStringList{u"選択 73:59=4439@0"_s, u"空き 0:01=1@1"_s};
-    QTest::newRow("over the disc") << QList<Song>{song(2415), song(2415)} << true << 2 << u"80:30"_s
-                                   << u"812.54MB"_s << QStringList{u"s0=2415@0"_s, u"s1=2415@1"_s};
+    QTest::newRow("one second short") << QList<Song>{song(2220), song(2219)} << false << 2 << u"73:59"_s
+                                      << u"746.76MB"_s << QStringList{u"選択 73:59=4439@0"_s, u"空き 0:01=1@1"_s};
+    QTest::newRow("over the disc") << QList<Song>{song(2415), song(2415)} << true << 2 << u"80:30"_s << u"812.54MB"_s
+                                   << QStringList{u"s0=2415@0"_s, u"s1=2415@1"_s};
     QTest::newRow("removed file counts, adds nothing")
-        << QList<Song>{song(60), broken(60, Song::Removed), song(60)} << true << 3 << u"2:00"_s
-        << u"20.19MB"_s << QStringList{u"s0=60@0"_s, u"s2=60@2"_s, u"空き 72:00=4320@3"_s};
+        << QList<Song>{song(60), broken(60, Song::Removed), song(60)} << true << 3 << u"2:00"_s << u"20.19MB"_s
+        << QStringList{u"s0=60@0"_s, u"s2=60@2"_s, u"空き 72:00=4320@3"_s};
     QTest::newRow("header without a length, like a removed file")
-        << QList<Song>{broken(60, Song::ZeroByteRate), song(60), broken(60, Song::Truncated)} << true << 3
-        << u"1:00"_s << u"10.09MB"_s << QStringList{u"s1=60@1"_s, u"空き 73:00=4380@3"_s};
+        << QList<Song>{broken(60, Song::ZeroByteRate), song(60), broken(60, Song::Truncated)} << true << 3 << u"1:00"_s
+        << u"10.09MB"_s << QStringList{u"s1=60@1"_s, u"空き 73:00=4380@3"_s};
     QTest::newRow("unselected songs are left out")
         << QList<Song>{song(60), unselected(120), song(180)} << true << 2 << u"4:00"_s << u"40.37MB"_s
         << QStringList{u"s0=60@0"_s, u"s2=180@1"_s, u"空き 70:00=4200@2"_s};
     QTest::newRow("nothing openable, plain")
-        << QList<Song>{broken(60, Song::Removed), broken(60, Song::Removed)} << false << 2 << u"0:00"_s
-        << u"0.00KB"_s << QStringList{u"選択 0:00=0@0"_s, u"空き 74:00=4440@1"_s};
+        << QList<Song>{broken(60, Song::Removed), broken(60, Song::Removed)} << false << 2 << u"0:00"_s << u"0.00KB"_s
+        << QStringList{u"選択 0:00=0@0"_s, u"空き 74:00=4440@1"_s};
     QTest::newRow("nothing openable, detailed")
-        << QList<Song>{broken(60, Song::Removed), broken(60, Song::Removed)} << true << 2 << u"0:00"_s
-        << u"0.00KB"_s << QStringList{u"空き 74:00=4440@2"_s};
+        << QList<Song>{broken(60, Song::Removed), broken(60, Song::Removed)} << true << 2 << u"0:00"_s << u"0.00KB"_s
+        << QStringList{u"空き 74:00=4440@2"_s};
     QTest::newRow("nothing selected") << QList<Song>{unselected(60)} << false << 0 << u"0:00"_s << u"0.00KB"_s
                                       << QStringList{u"選択 0:00=0@0"_s, u"空き 74:00=4440@1"_s};
-    QTest::newRow("1,048,575 bytes") << QList<Song>{song(5, 166575)} << false << 1 << u"0:06"_s
-                                     << u"1,024.00KB"_s
+    QTest::newRow("1,048,575 bytes") << QList<Song>{song(5, 166575)} << false << 1 << u"0:06"_s << u"1,024.00KB"_s
                                      << QStringList{u"選択 0:06=6@0"_s, u"空き 73:54=4434@1"_s};
     QTest::newRow("1,048,576 bytes") << QList<Song>{song(5, 166576)} << false << 1 << u"0:06"_s << u"1.00MB"_s
                                      << QStringList{u"選択 0:06=6@0"_s, u"空き 73:54=4434@1"_s};

@@ -41,32 +41,32 @@ void TestWavProbe::probe_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("size");
 
-
     auto wav = [](WavSpec spec) { return WavBytes(spec); };
-    auto with = [](WavSpec spec, auto change) { change(spec); return WavBytes(spec); };
+    auto with = [](WavSpec spec, auto change) {
+        change(spec);
+        return WavBytes(spec);
+    };
 
     QTest::newRow("4:00 exactly") << wav(CdSpec(240)) << true << u"4:00"_s << u"42,336,000"_s;
     QTest::newRow("4:00 and 44 bytes") << wav(CdSpec(240, 44)) << true << u"4:01"_s << u"42,336,044"_s;
     QTest::newRow("R+1 rounds up") << wav(CdSpec(1, 1)) << true << u"0:02"_s << u"176,401"_s;
     QTest::newRow("239R+1 makes a minute") << wav(CdSpec(239, 1)) << true << u"4:00"_s << u"42,159,601"_s;
     QTest::newRow("empty data") << wav(CdSpec(0)) << true << u"0:00"_s << u"0"_s;
-    QTest::newRow("fmt 18") << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 18; })
-                            << true << u"1:01"_s << u"10,760,400"_s;
-    QTest::newRow("fmt 17 with its pad byte") << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 17; })
-                                              << true << u"1:01"_s << u"10,760,400"_s;
+    QTest::newRow("fmt 18") << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 18; }) << true << u"1:01"_s
+                            << u"10,760,400"_s;
+    QTest::newRow("fmt 17 with its pad byte")
+        << with(CdSpec(61), [](WavSpec &s) { s.fmtSize = 17; }) << true << u"1:01"_s << u"10,760,400"_s;
     // Without the pad the next chunk's tag is read one byte late: no data chunk is found.
     QTest::newRow("fmt 17 without its pad byte") << with(CdSpec(61), [](WavSpec &s) {
         s.fmtSize = 17;
         s.fmtPadded = false;
     }) << false << QString() << QString();
-    QTest::newRow("LIST before data")
-        << with(CdSpec(240), [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", QByteArray(26, 'x')); })
-        << true << u"4:00"_s << u"42,336,000"_s;
-    QTest::newRow("fact and odd-sized LIST before data")
-        << with(CdSpec(10), [](WavSpec &s) {
-               s.chunksBeforeData = Chunk("fact", QByteArray(4, '\1')) + Chunk("LIST", QByteArray(7, 'y'));
-           })
-        << true << u"0:10"_s << u"1,764,000"_s;
+    QTest::newRow("LIST before data") << with(CdSpec(240), [](WavSpec &s) {
+        s.chunksBeforeData = Chunk("LIST", QByteArray(26, 'x'));
+    }) << true << u"4:00"_s << u"42,336,000"_s;
+    QTest::newRow("fact and odd-sized LIST before data") << with(CdSpec(10), [](WavSpec &s) {
+        s.chunksBeforeData = Chunk("fact", QByteArray(4, '\1')) + Chunk("LIST", QByteArray(7, 'y'));
+    }) << true << u"0:10"_s << u"1,764,000"_s;
     QTest::newRow("8-bit stereo") << with(CdSpec(0), [](WavSpec &s) {
         s.bitsPerSample = 8;
         s.dataSize = 44100 * 2 * 90;
@@ -82,16 +82,19 @@ void TestWavProbe::probe_data()
     }) << true << u"0:05"_s << u"1,764,000"_s;
 
     QTest::newRow("mono") << with(CdSpec(10), [](WavSpec &s) { s.channels = 1; }) << false << QString() << QString();
-    QTest::newRow("48 kHz") << with(CdSpec(10), [](WavSpec &s) { s.sampleRate = 48000; }) << false << QString() << QString();
-    QTest::newRow("byte rate 0") << with(CdSpec(10), [](WavSpec &s) { s.byteRate = 0; }) << false << QString() << QString();
+    QTest::newRow("48 kHz") << with(CdSpec(10), [](WavSpec &s) { s.sampleRate = 48000; }) << false << QString()
+                            << QString();
+    QTest::newRow("byte rate 0") << with(CdSpec(10), [](WavSpec &s) { s.byteRate = 0; }) << false << QString()
+                                 << QString();
     QTest::newRow("byte rate 60-fold beyond 32 bits")
         << with(CdSpec(10), [](WavSpec &s) { s.byteRate = 0xFFFFFFFFu / 60 + 1; }) << false << QString() << QString();
-    QTest::newRow("byte rate largest that works")
-        << with(CdSpec(0), [](WavSpec &s) { s.byteRate = 0xFFFFFFFFu / 60; s.dataSize = 1; })
-        << true << u"0:01"_s << u"1"_s;
-    QTest::newRow("no data chunk") << with(CdSpec(10), [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", {}); })
-                                          .left(44)
-                                   << false << QString() << QString();
+    QTest::newRow("byte rate largest that works") << with(CdSpec(0), [](WavSpec &s) {
+        s.byteRate = 0xFFFFFFFFu / 60;
+        s.dataSize = 1;
+    }) << true << u"0:01"_s << u"1"_s;
+    QTest::newRow("no data chunk")
+        << with(CdSpec(10), [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", {}); }).left(44) << false << QString()
+        << QString();
 
     QByteArray riffx = wav(CdSpec(10));
     riffx.replace(0, 4, "RIFX");
@@ -105,9 +108,8 @@ void TestWavProbe::probe_data()
     QByteArray firstNotFmt = "RIFF" + QByteArray(4, '\0') + "WAVE" + Chunk("LIST", QByteArray(4, 'z'))
                              + wav(CdSpec(10)).mid(12);
     QTest::newRow("first chunk not fmt") << firstNotFmt << false << QString() << QString();
-    QTest::newRow("not RIFF at all") << QByteArray("just some text that is long enough to be read as a header")
-                                     << false << QString() << QString();
-
+    QTest::newRow("not RIFF at all") << QByteArray("just some text that is long enough to be read as a header") << false
+                                     << QString() << QString();
 }
 
 void TestWavProbe::probe()
@@ -216,8 +218,8 @@ void TestWavProbe::onlyRegularFilesPass()
     SongList list;
     QElapsedTimer clock;
     clock.start();
-    const QStringList paths{fifo.path(), folder.path() + u"/link to fifo.wav"_s, socket.path(),
-                            u"/dev/zero"_s, folder.path()};
+    const QStringList paths{fifo.path(), folder.path() + u"/link to fifo.wav"_s, socket.path(), u"/dev/zero"_s,
+                            folder.path()};
     for (const QString &path : paths) {
         QVERIFY2(!InsertSongItem(list, std::nullopt, path), qPrintable(path));
         QVERIFY2(!ReadWavHeader(path), qPrintable(path));

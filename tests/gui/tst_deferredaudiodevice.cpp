@@ -74,10 +74,10 @@ void TestDeferredAudioDevice::noticeOfEachPlay_data()
     QTest::newRow("stopped") << u"play advance stop"_s << QList{Notice::Aborted} << qint64(1000);
     // The output's notice of its finished play is still posted when the stop comes.
     QTest::newRow("stopped as it ends") << u"play finish stop"_s << QList{Notice::Aborted} << qint64(4000);
-    QTest::newRow("seek and play again")
-        << u"play advance seek play finish"_s << QList{Notice::Aborted, Notice::Successful} << qint64(4000);
-    QTest::newRow("seek, play and stop")
-        << u"play seek play stop"_s << QList{Notice::Aborted, Notice::Aborted} << qint64(3000);
+    QTest::newRow("seek and play again") << u"play advance seek play finish"_s
+                                         << QList{Notice::Aborted, Notice::Successful} << qint64(4000);
+    QTest::newRow("seek, play and stop") << u"play seek play stop"_s << QList{Notice::Aborted, Notice::Aborted}
+                                         << qint64(3000);
     QTest::newRow("closed") << u"play advance close"_s << QList{Notice::Aborted} << qint64(-1);
 }
 

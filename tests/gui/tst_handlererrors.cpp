@@ -27,7 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class GuardedOnlyApplication final : public QApplication, public HandlerErrorSink
+class GuardedOnlyApplication final
+    : public QApplication
+    , public HandlerErrorSink
 {
 public:
     using QApplication::QApplication;

@@ -61,9 +61,9 @@ struct SmallBookViewer
 class RecordingHelp final : public HelpEngine
 {
 public:
-    void setHelpFile(const QString &) override {}
-    void showContents() override {}
-    void showFinder() override {}
+    void setHelpFile(const QString &) override { }
+    void showContents() override { }
+    void showFinder() override { }
     void showContext(int context) override { contexts.append(context); }
 
     QList<int> contexts;
@@ -132,8 +132,7 @@ private Q_SLOTS:
         QTest::newRow("case does not count") << u"sort"_s << QStringList{u"pool"_s};
         QTest::newRow("every word must be there") << u"プール\u3000演奏"_s << QStringList{};
         QTest::newRow("words of the title") << u"wav pool"_s << QStringList{u"pool"_s};
-        QTest::newRow("nothing typed lists all")
-            << u"  "_s << QStringList{u"contents"_s, u"pool"_s, u"options"_s};
+        QTest::newRow("nothing typed lists all") << u"  "_s << QStringList{u"contents"_s, u"pool"_s, u"options"_s};
         QTest::newRow("no match") << u"CD-R"_s << QStringList{};
     }
 

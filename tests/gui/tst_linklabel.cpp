@@ -1,7 +1,7 @@
 // The link label: its look, its address, its colours while hovered and while opening.
 
-#include "LinkLabel.h"
 #include "FakeServices.h"
+#include "LinkLabel.h"
 
 #include <QEnterEvent>
 #include <QtTest>
@@ -82,8 +82,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("blanks and a tab") << u"  mailto:a@example.org\t"_s << u"mailto:a@example.org"_s;
         QTest::newRow("inner blanks stay") << u" http://example.org/a b \r\n"_s << u"http://example.org/a b"_s;
-        QTest::newRow("control characters") << u"\x01\x1fhttp://example.org/\x7f"_s
-                                            << u"http://example.org/\x7f"_s;
+        QTest::newRow("control characters") << u"\x01\x1fhttp://example.org/\x7f"_s << u"http://example.org/\x7f"_s;
         QTest::newRow("ideographic space stays") << u"\u3000x\u3000"_s << u"\u3000x\u3000"_s;
         QTest::newRow("only blanks") << u" \t "_s << QString();
         QTest::newRow("empty") << QString() << QString();

@@ -1,8 +1,8 @@
 // What both list windows share: moves by drag and drop, desktop drops, delete,
 // select all and opening songs with the desktop.
-#include "ListInspection.h"
 #include "FakeServices.h"
 #include "Forms.h"
+#include "ListInspection.h"
 #include "PathCodec.h"
 #include "SongList.h"
 #include "SongListView.h"
@@ -108,8 +108,8 @@ void TestListWindows::moveWithinList_data()
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("dropRow"); // -1: below the last row
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("onto one of themselves") << QList<int>{1, 2} << 2
-                                            << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s};
+    QTest::newRow("onto one of themselves")
+        << QList<int>{1, 2} << 2 << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s};
     QTest::newRow("below the last row") << QList<int>{0, 2} << -1
                                         << QStringList{u"s1"_s, u"s3"_s, u"s4"_s, u"s0"_s, u"s2"_s};
     QTest::newRow("up before the first") << QList<int>{3, 4} << 0
@@ -171,7 +171,8 @@ void TestListWindows::desktopDropInsertsAndSelectsAccepted()
     fill(Form1, u"s"_s, 3);
     Form1->songs().setSelected(0, true);
     QList<QUrl> urls;
-    for (const auto &[name, channels] : {std::pair{u"d0"_s, 2}, {u"m1"_s, 1}, {u"d2"_s, 2}, {u"m3"_s, 1}, {u"d4"_s, 2}}) {
+    for (const auto &[name, channels] :
+         {std::pair{u"d0"_s, 2}, {u"m1"_s, 1}, {u"d2"_s, 2}, {u"m3"_s, 1}, {u"d4"_s, 2}}) {
         WavSpec spec = CdSpec(30);
         spec.channels = quint16(channels);
         urls << QUrl::fromLocalFile(m_forms->folder.writeWav(name + u".wav"_s, spec));
@@ -198,7 +199,7 @@ void TestListWindows::desktopDropInsertsAndSelectsAccepted()
 
 void TestListWindows::desktopDropBlock_data()
 {
-    QTest::addColumn<int>("listed");         // songs s0, s1, ... before the drop
+    QTest::addColumn<int>("listed");          // songs s0, s1, ... before the drop
     QTest::addColumn<QList<int>>("selected"); // rows selected before the drop
     QTest::addColumn<int>("dropRow");         // -1: below the last row
     QTest::addColumn<QStringList>("dropped"); // names starting with m are mono files, refused
@@ -363,8 +364,7 @@ void TestListWindows::doubleClickOpensNamesInAnyBytes()
     Form1->songs().setSelected(0, true);
     Form1->ListView1DblClick();
     QCOMPARE(m_forms->fakes.shell.opened.size(), 1);
-    QCOMPARE(m_forms->fakes.shell.opened.constFirst().toEncoded(),
-             "file://" + path.toPercentEncoding("/"));
+    QCOMPARE(m_forms->fakes.shell.opened.constFirst().toEncoded(), "file://" + path.toPercentEncoding("/"));
 }
 
 void TestListWindows::disabledCommandDoesNothing()

@@ -108,8 +108,8 @@ void TestOptions::editValidation()
     TForm3 form;
     showOptions(form);
     form.PageControl1->setCurrentWidget(form.TabSheet2);
-    for (const auto &[edit, trackBar] : {std::pair{form.EditBegin, form.TrackBarBegin},
-                                         std::pair{form.EditEnd, form.TrackBarEnd}}) {
+    for (const auto &[edit, trackBar] :
+         {std::pair{form.EditBegin, form.TrackBarBegin}, std::pair{form.EditEnd, form.TrackBarEnd}}) {
         trackBar->setValue(12);
         typeInto(edit, typed);
         QTest::keyClick(edit, Qt::Key_Tab);
@@ -196,10 +196,10 @@ void TestOptions::tabOrder()
     if (skipPage)
         form.PageControl1->setCurrentWidget(form.TabSheet2);
     const auto pageControls = skipPage
-        ? QList<QWidget *>{form.EditBegin, form.TrackBarBegin, form.EditEnd, form.TrackBarEnd}
-        : QList<QWidget *>{form.ChkBoxSpace, form.ChkBoxDetailGraph};
+                                  ? QList<QWidget *>{form.EditBegin, form.TrackBarBegin, form.EditEnd, form.TrackBarEnd}
+                                  : QList<QWidget *>{form.ChkBoxSpace, form.ChkBoxDetailGraph};
     const QList<QWidget *> expected = QList<QWidget *>{form.PageControl1->focusProxy() ? form.PageControl1->focusProxy()
-                                                                                      : form.PageControl1}
+                                                                                       : form.PageControl1}
                                       + pageControls + QList<QWidget *>{form.ButtonOK, form.ButtonCancel};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

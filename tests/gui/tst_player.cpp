@@ -347,10 +347,9 @@ void TestPlayer::gapBeforeEverySongStart()
     checkPlaying(3);
     // Each start: open, then the wait with the new number already showing, then play.
     QCOMPARE(log(u"open|gap|play"_s),
-             (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
-                          u"open /songs/b.wav"_s, u"gap 1800 at 2/3"_s, u"play from 0"_s,
-                          u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
-                          u"open /songs/c.wav"_s, u"gap 1800 at 3/3"_s, u"play from 0"_s}));
+             (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s, u"open /songs/b.wav"_s,
+                          u"gap 1800 at 2/3"_s, u"play from 0"_s, u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s,
+                          u"play from 0"_s, u"open /songs/c.wav"_s, u"gap 1800 at 3/3"_s, u"play from 0"_s}));
 
     Form3->ChkBoxSpace->setChecked(false);
     m_audio->log.clear();
@@ -566,8 +565,8 @@ void TestPlayer::wheelOverTheUnfocusedListKeepsTheSong()
     deliverNotices();
     QWidget *list = Form5->ComboBoxWavName;
     const auto turn = [list] {
-        QWheelEvent wheel(QPointF(list->rect().center()), QPointF(list->mapToGlobal(list->rect().center())),
-                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(list->rect().center()), QPointF(list->mapToGlobal(list->rect().center())), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(list, &wheel);
     };
     turn();
@@ -585,9 +584,10 @@ void TestPlayer::glyphButtonsAndBarHaveNames()
     QCOMPARE(Form5->BitBtnPrev->accessibleName(), u"前の曲"_s);
     QCOMPARE(Form5->BitBtnNext->accessibleName(), u"次の曲"_s);
     QCOMPARE(Form5->ScrollBar1->accessibleName(), u"演奏位置"_s);
-    for (const QWidget *control : {static_cast<QWidget *>(Form5->BitBtnPause), static_cast<QWidget *>(Form5->BitBtnPlay),
-                                   static_cast<QWidget *>(Form5->BitBtnPrev), static_cast<QWidget *>(Form5->BitBtnNext),
-                                   static_cast<QWidget *>(Form5->ScrollBar1)})
+    for (const QWidget *control :
+         {static_cast<QWidget *>(Form5->BitBtnPause), static_cast<QWidget *>(Form5->BitBtnPlay),
+          static_cast<QWidget *>(Form5->BitBtnPrev), static_cast<QWidget *>(Form5->BitBtnNext),
+          static_cast<QWidget *>(Form5->ScrollBar1)})
         QVERIFY(control->toolTip().isEmpty());
 }
 

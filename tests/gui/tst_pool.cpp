@@ -1,8 +1,8 @@
 // The pool window: its commands, its sorting from headers and menu, and the folder
 // search as the user starts it.
-#include "ListInspection.h"
 #include "AppError.h"
 #include "FakeServices.h"
+#include "ListInspection.h"
 #include "SearchProgressDialog.h"
 #include "SongList.h"
 #include "SongListView.h"
@@ -16,12 +16,12 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTimer>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -128,8 +128,8 @@ void TestPool::windowAndMenus()
         QVERIFY(!sort[i]->isCheckable());
     }
     QCOMPARE(menuTexts(pool()->PopupMenu1->actions()),
-             (QStringList{u"追加(&w)...|"_s, u"検索追加(&S)...|"_s, u"-"_s, u"演奏(P)|"_s, u"-"_s,
-                          u"環境(&E)...|"_s, u"-"_s, u"情報(&I)|"_s}));
+             (QStringList{u"追加(&w)...|"_s, u"検索追加(&S)...|"_s, u"-"_s, u"演奏(P)|"_s, u"-"_s, u"環境(&E)...|"_s,
+                          u"-"_s, u"情報(&I)|"_s}));
 
     // The idle handler leaves the pool's play item alone, whatever the pool holds.
     pool()->WMDropFiles(writeSongs({u"a=1"_s}));
@@ -138,9 +138,9 @@ void TestPool::windowAndMenus()
     QVERIFY(pool()->PopupMenuInfo->isEnabled());
 
     const QHeaderView *header = pool()->ListView1->header();
-    QCOMPARE((QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2),
-                         header->sectionSize(3)}),
-             (QList<int>{128, 38, 44, 0}));
+    QCOMPARE(
+        (QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2), header->sectionSize(3)}),
+        (QList<int>{128, 38, 44, 0}));
     QVERIFY(!header->isSectionHidden(3));
     QVERIFY(header->sectionsClickable());
     QVERIFY(!header->isSortIndicatorShown());
@@ -175,11 +175,8 @@ void TestPool::headerClicks()
         int key;
         QStringList order;
     } steps[] = {
-        {0, 1, {u"a"_s, u"b"_s, u"c"_s}},
-        {0, -1, {u"c"_s, u"b"_s, u"a"_s}},
-        {1, 2, {u"c"_s, u"a"_s, u"b"_s}},
-        {1, -2, {u"b"_s, u"a"_s, u"c"_s}},
-        {0, 1, {u"a"_s, u"b"_s, u"c"_s}},
+        {0, 1, {u"a"_s, u"b"_s, u"c"_s}},  {0, -1, {u"c"_s, u"b"_s, u"a"_s}}, {1, 2, {u"c"_s, u"a"_s, u"b"_s}},
+        {1, -2, {u"b"_s, u"a"_s, u"c"_s}}, {0, 1, {u"a"_s, u"b"_s, u"c"_s}},
     };
     for (const auto &step : steps) {
         clickHeader(step.column);

@@ -22,11 +22,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
+#include <QScopeGuard>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
-#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -54,8 +54,7 @@ int VisibleTextWidth(const QLabel *label, const QWidget *window)
 {
     const QRect contents = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
     QRect visible(label->mapTo(window, contents.topLeft()), contents.size());
-    for (const QWidget *parent = label->parentWidget(); parent && parent != window;
-         parent = parent->parentWidget())
+    for (const QWidget *parent = label->parentWidget(); parent && parent != window; parent = parent->parentWidget())
         visible &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
     for (const QSizeGrip *grip : window->findChildren<QSizeGrip *>()) {
         const QRect over(grip->mapTo(window, QPoint(0, 0)), grip->size());
@@ -233,8 +232,8 @@ void TestTextFit::usageFigures()
     Form7->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form7));
 
-    for (const QLabel *label : {Form7->LabelCount, Form7->LabelTime, Form7->LabelSize, Form7->Label1,
-                                Form7->Label2, Form7->Label3}) {
+    for (const QLabel *label :
+         {Form7->LabelCount, Form7->LabelTime, Form7->LabelSize, Form7->Label1, Form7->Label2, Form7->Label3}) {
         const int available = VisibleTextWidth(label, Form7);
         QVERIFY2(TextWidth(label) <= available, qPrintable(Describe(label->text(), TextWidth(label), available)));
     }
@@ -257,12 +256,12 @@ void TestTextFit::dialogCaptions()
 {
     QFETCH(QString, window);
     QDialog *dialog = window == u"options"_s ? static_cast<QDialog *>(Form3)
-                    : window == u"usage"_s   ? static_cast<QDialog *>(Form7)
+                      : window == u"usage"_s ? static_cast<QDialog *>(Form7)
                                              : static_cast<QDialog *>(AboutDlg);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const auto pages = window == u"options"_s ? QList<QWidget *>{Form3->TabSheet1, Form3->TabSheet2}
-                                               : QList<QWidget *>{dialog};
+                                              : QList<QWidget *>{dialog};
     for (QWidget *page : pages) {
         if (window == u"options"_s)
             Form3->PageControl1->setCurrentWidget(page);

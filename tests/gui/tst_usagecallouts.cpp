@@ -34,8 +34,8 @@ qreal DistanceFromCentre(const QLineF &segment)
 {
     const QPointF d = segment.p2() - segment.p1();
     const qreal length2 = QPointF::dotProduct(d, d);
-    const qreal t = length2 > 0
-        ? std::clamp(QPointF::dotProduct(Pie.centre - segment.p1(), d) / length2, 0.0, 1.0) : 0.0;
+    const qreal t = length2 > 0 ? std::clamp(QPointF::dotProduct(Pie.centre - segment.p1(), d) / length2, 0.0, 1.0)
+                                : 0.0;
     return QLineF(Pie.centre, segment.p1() + t * d).length();
 }
 

@@ -98,8 +98,7 @@ void TestUsageDialog::fill_data()
     QTest::addColumn<bool>("detail");
     QTest::addColumn<QStringList>("slices");
     QTest::newRow("plain") << false << QStringList{u"選択 15:00=900"_s, u"空き 59:00=3540"_s};
-    QTest::newRow("detailed") << true
-                              << QStringList{u"s0=300"_s, u"s1=300"_s, u"s2=300"_s, u"空き 59:00=3540"_s};
+    QTest::newRow("detailed") << true << QStringList{u"s0=300"_s, u"s1=300"_s, u"s2=300"_s, u"空き 59:00=3540"_s};
 }
 
 void TestUsageDialog::fill()

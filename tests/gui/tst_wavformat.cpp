@@ -1,9 +1,9 @@
 // Which WAV encodings play, and how the ones the output lacks are converted.
 
 #include "Global.h"
+#include "WavFixture.h"
 #include "WavFormat.h"
 #include "WavStream.h"
-#include "WavFixture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -91,7 +91,7 @@ void TestWavFormat::widens24BitSamples()
     qint32 out[3] = {};
     format.convert(in, reinterpret_cast<char *>(out), 3);
     QCOMPARE(out[0], 0x03020100);
-    QCOMPARE(out[1], -256);                         // -1 keeps its sign
+    QCOMPARE(out[1], -256);                               // -1 keeps its sign
     QCOMPARE(out[2], std::numeric_limits<qint32>::min()); // the most negative stays so
 }
 

@@ -18,8 +18,8 @@ bool IsLoud(qint16 sample)
 
 MonitorRecording::MonitorRecording()
 {
-    m_parec.start(u"parec"_s, {u"-d"_s, u"@DEFAULT_MONITOR@"_s, u"--format=s16le"_s,
-                               u"--rate=44100"_s, u"--channels=1"_s, u"--latency-msec=20"_s});
+    m_parec.start(u"parec"_s, {u"-d"_s, u"@DEFAULT_MONITOR@"_s, u"--format=s16le"_s, u"--rate=44100"_s,
+                               u"--channels=1"_s, u"--latency-msec=20"_s});
     if (!m_parec.waitForStarted())
         qFatal("parec does not start");
 }

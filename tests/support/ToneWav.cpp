@@ -17,9 +17,15 @@ QByteArray SampleBytes(const ToneSpec &tone, double v)
 {
     char b[4];
     switch (tone.bitsPerSample) {
-    case 8: b[0] = char(quint8(128 + std::lround(v * 127))); break;
-    case 16: qToLittleEndian(qint16(std::lround(v * 32767)), b); break;
-    case 24: qToLittleEndian(qint32(std::lround(v * 8388607)), b); break;
+    case 8:
+        b[0] = char(quint8(128 + std::lround(v * 127)));
+        break;
+    case 16:
+        qToLittleEndian(qint16(std::lround(v * 32767)), b);
+        break;
+    case 24:
+        qToLittleEndian(qint32(std::lround(v * 8388607)), b);
+        break;
     default:
         if (tone.formatTag == 3)
             qToLittleEndian(float(v), b);

@@ -14,16 +14,13 @@ struct WavSpec
     quint16 bitsPerSample = 16;
     quint16 formatTag = 1;
     quint32 fmtSize = 16;
-    bool fmtPadded = true;       // RIFF pads an odd-sized chunk; some writers leave it out
-    quint32 dataSize = 0;        // the size the data chunk claims
-    QByteArray chunksBeforeData; // whole chunks (tag, size, body) between fmt and data
-    qint64 actualData = 0;       // bytes of data written after the header (silence)
+    bool fmtPadded = true;           // RIFF pads an odd-sized chunk; some writers leave it out
+    quint32 dataSize = 0;            // the size the data chunk claims
+    QByteArray chunksBeforeData;     // whole chunks (tag, size, body) between fmt and data
+    qint64 actualData = 0;           // bytes of data written after the header (silence)
     std::optional<quint32> byteRate; // default: rate * channels * bits / 8
 
-    quint32 effectiveByteRate() const
-    {
-        return byteRate.value_or(sampleRate * channels * bitsPerSample / 8);
-    }
+    quint32 effectiveByteRate() const { return byteRate.value_or(sampleRate * channels * bitsPerSample / 8); }
 };
 
 // A CD-format header claiming `seconds` of audio (and `extraBytes` more).

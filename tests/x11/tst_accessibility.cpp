@@ -26,8 +26,7 @@ QList<QAccessible::Event> *g_selectionEvents = nullptr;
 void recordSelectionEvents(QAccessibleEvent *event)
 {
     static const QList<QAccessible::Event> selectionTypes{QAccessible::Selection, QAccessible::SelectionAdd,
-                                                          QAccessible::SelectionRemove,
-                                                          QAccessible::SelectionWithin};
+                                                          QAccessible::SelectionRemove, QAccessible::SelectionWithin};
     if (g_selectionEvents && event->object() == g_watched && selectionTypes.contains(event->type()))
         *g_selectionEvents << event->type();
 }

@@ -41,12 +41,10 @@ void TestDropFiles::dropOntoSelection_data()
 
     WavSpec mono = CdSpec(30);
     mono.channels = 1;
-    QTest::newRow("two songs and a mono file")
-        << QList<WavSpec>{CdSpec(240, 44), mono, CdSpec(61)} << 2 << u"2 Songs"_s
-        << u"5:02 (Remains 68:58)"_s << u"50.64MB"_s << false;
-    QTest::newRow("more than the disc holds")
-        << QList<WavSpec>{CdSpec(2300), CdSpec(2300)} << 2 << u"2 Songs"_s
-        << u"76:40 (Remains -2:40)"_s << u"773.85MB"_s << true;
+    QTest::newRow("two songs and a mono file") << QList<WavSpec>{CdSpec(240, 44), mono, CdSpec(61)} << 2 << u"2 Songs"_s
+                                               << u"5:02 (Remains 68:58)"_s << u"50.64MB"_s << false;
+    QTest::newRow("more than the disc holds") << QList<WavSpec>{CdSpec(2300), CdSpec(2300)} << 2 << u"2 Songs"_s
+                                              << u"76:40 (Remains -2:40)"_s << u"773.85MB"_s << true;
 }
 
 void TestDropFiles::dropOntoSelection()

@@ -71,8 +71,8 @@ void TestProgram::windowsAppearAndTakeDrops()
 
     std::optional<xcb_window_t> selection;
     std::optional<xcb_window_t> pool;
-    QTRY_VERIFY_WITH_TIMEOUT((selection = onlyWindowTitled(m_x, "Songloft T9/K"))
-                                 && (pool = onlyWindowTitled(m_x, "Wav Pool")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (selection = onlyWindowTitled(m_x, "Songloft T9/K")) && (pool = onlyWindowTitled(m_x, "Wav Pool")), 30000);
 
     const auto selectionRect = m_x.rectOnScreen(*selection);
     const auto poolRect = m_x.rectOnScreen(*pool);
@@ -85,7 +85,8 @@ void TestProgram::windowsAppearAndTakeDrops()
     WavFolder folder;
     QByteArray uris;
     for (const quint32 seconds : {240u, 61u})
-        uris += QUrl::fromLocalFile(folder.writeWav(u"song %1.wav"_s.arg(seconds), CdSpec(seconds))).toEncoded() + "\r\n";
+        uris += QUrl::fromLocalFile(folder.writeWav(u"song %1.wav"_s.arg(seconds), CdSpec(seconds))).toEncoded()
+                + "\r\n";
     XdndSource source(m_x);
     const std::string failure = source.drop(*selection, selectionRect->x + selectionRect->width / 2,
                                             selectionRect->y + selectionRect->height / 2, uris.toStdString());

@@ -110,7 +110,8 @@ xcb_generic_event_t *XcbSession::waitForEvent(std::chrono::milliseconds timeout)
     for (;;) {
         if (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
             return event;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         if (left.count() <= 0 || xcb_connection_has_error(m_connection))
             return nullptr;
         pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
