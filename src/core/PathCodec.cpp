@@ -113,3 +113,13 @@ std::optional<QString> LocalFilePath(const QUrl &url)
     // toLocalFile() would turn every byte that is not UTF-8 into U+FFFD.
     return DecodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
+
+QStringList LocalFilePaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (const auto path = LocalFilePath(url))
+            paths << *path;
+    }
+    return paths;
+}

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -21,3 +22,5 @@ QString ShownPath(QStringView path);
 // none for a URL that names no local file.
 QUrl LocalFileUrl(QStringView path);
 std::optional<QString> LocalFilePath(const QUrl &url);
+// The paths of those of `urls` that name local files, in their order.
+QStringList LocalFilePaths(const QList<QUrl> &urls);

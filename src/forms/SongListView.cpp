@@ -119,14 +119,7 @@ void SongListView::startDrag(Qt::DropActions)
 
 QStringList DroppedLocalFiles(const QMimeData *mime)
 {
-    QStringList paths;
-    if (!mime->hasUrls())
-        return paths;
-    for (const QUrl &url : mime->urls()) {
-        if (const auto path = LocalFilePath(url))
-            paths << *path;
-    }
-    return paths;
+    return mime->hasUrls() ? LocalFilePaths(mime->urls()) : QStringList();
 }
 
 bool IsSongDrop(const QDropEvent *event)

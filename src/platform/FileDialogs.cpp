@@ -18,22 +18,6 @@ void acceptTypedNamesOutsideFilter(QFileDialog &dialog)
 
 } // namespace
 
-namespace {
-
-// A desktop's own dialog hands over URLs holding the files' exact bytes; the paths Qt
-// makes of them would turn every byte that is not UTF-8 into U+FFFD.
-QStringList LocalPaths(const QList<QUrl> &urls)
-{
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (const auto path = LocalFilePath(url))
-            paths << *path;
-    }
-    return paths;
-}
-
-} // namespace
-
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
     QFileDialog dialog(parent, request.title);
@@ -46,7 +30,9 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return LocalPaths(dialog.selectedUrls());
+    // A desktop's own dialog hands over URLs holding the files' exact bytes; the paths Qt
+    // makes of them would turn every byte that is not UTF-8 into U+FFFD.
+    return LocalFilePaths(dialog.selectedUrls());
 }
 
 QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
@@ -65,5 +51,6 @@ QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)
 {
-    return LocalPaths({QFileDialog::getExistingDirectoryUrl(parent, title, {}, QFileDialog::ShowDirsOnly)}).value(0);
+    return LocalFilePath(QFileDialog::getExistingDirectoryUrl(parent, title, {}, QFileDialog::ShowDirsOnly))
+        .value_or(QString());
 }
