@@ -99,21 +99,33 @@ qint64 QtAudioDevice::openSong(const QString &path)
     m_format = format;
     m_dataOffset = header->data->offset;
     m_file = std::move(file);
-    m_sink = std::make_unique<QAudioSink>(output, format.audioFormat());
-    m_sink->setBufferSize(qsizetype(format.outputBytesPerFrame()) * format.sampleRate * BufferMs / 1000);
-    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioDevice::sinkStateChanged);
+    makeSink(output);
     return msOfFrames(m_frames);
 }
 
 void QtAudioDevice::closeSong()
+{
+    discardSink();
+    m_stream.reset();
+    m_file.reset();
+}
+
+void QtAudioDevice::makeSink(const QAudioDevice &output)
+{
+    if (m_sink)
+        discardSink();
+    m_sink = std::make_unique<QAudioSink>(output, m_format.audioFormat());
+    m_sink->setBufferSize(qsizetype(m_format.outputBytesPerFrame()) * m_format.sampleRate * BufferMs / 1000);
+    connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioDevice::sinkStateChanged);
+}
+
+void QtAudioDevice::discardSink()
 {
     // A sink's destructor may run the event loop, which must not deliver a notice inside
     // this command: it goes later, and stopped, so it no longer reads the stream.
     m_sink->disconnect(this);
     m_sink->stop();
     m_sink.release()->deleteLater();
-    m_stream.reset();
-    m_file.reset();
 }
 
 void QtAudioDevice::startOutput(qint64 fromMs)
@@ -122,12 +134,25 @@ void QtAudioDevice::startOutput(qint64 fromMs)
                                            m_frames);
     connect(m_stream.get(), &WavStream::exhausted, this, &QtAudioDevice::watchDrain);
     m_heardFrames = 0;
-    {
-        const QSignalBlocker quiet(m_sink.get());
-        m_sink->start(m_stream.get());
+    startSink();
+    // A fatal error at the start means the sound server is away: it may be back while Qt's
+    // engine no longer looks for it.
+    if (m_sink->state() == QAudio::StoppedState && m_sink->error() == QAudio::FatalError && m_reconnect.reconnect()) {
+        // The server that came back may offer another default output than the one before.
+        if (const QAudioDevice output = QMediaDevices::defaultAudioOutput(); !output.isNull())
+            makeSink(output);
+        startSink();
     }
     if (m_sink->state() == QAudio::StoppedState)
         outputFailed(OutputFailure(m_sink->error()));
+    else
+        m_reconnect.serverReached();
+}
+
+void QtAudioDevice::startSink()
+{
+    const QSignalBlocker quiet(m_sink.get());
+    m_sink->start(m_stream.get());
 }
 
 void QtAudioDevice::stopOutput()

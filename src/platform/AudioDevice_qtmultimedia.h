@@ -2,6 +2,7 @@
 // The wave-audio device on Qt Multimedia: a song's data chunk fed to a QAudioSink.
 
 #include "AudioDevice.h"
+#include "SoundServerReconnect.h"
 #include "WavFormat.h"
 
 #include <QAudio>
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class QAudioDevice;
 class QAudioSink;
 class QFile;
 class WavStream;
@@ -32,6 +34,9 @@ protected:
     qint64 outputPosition() const override;
 
 private:
+    void makeSink(const QAudioDevice &output);
+    void discardSink();
+    void startSink();
     void sinkStateChanged(QAudio::State state);
     void watchDrain();
     void checkDrained();
@@ -50,4 +55,5 @@ private:
     mutable qint64 m_heardFrames = 0; // of the current play; never goes back
     QTimer m_drainTimer;
     QElapsedTimer m_drainClock;
+    SoundServerReconnect m_reconnect;
 };

@@ -1,6 +1,7 @@
-// The player when its sound server goes away mid-song and comes back: the loss is shown
-// once and the player waits; the next showing plays again from the first song. The test
-// runs a PulseAudio daemon of its own, so it can stop that one by its PID.
+// The player when its sound server goes away mid-song and comes back, soon or long after:
+// the loss is shown once and the player waits; once the server is back, the next showing
+// plays again from the first song. The test runs a PulseAudio daemon of its own, so it can
+// stop that one by its PID.
 
 #include "Application.h"
 #include "AudioDevice_qtmultimedia.h"
@@ -81,8 +82,8 @@ private:
     QProcess m_daemon;
 };
 
-// Qt's sound engine finds a server that came back on a schedule of its own (it tries again
-// every few seconds); until then no output of this process can start.
+// Qt's sound engine finds a server that came back soon on a schedule of its own (it tries
+// again once, a few seconds after the loss); until then no output of this process can start.
 bool OutputStartsAgain()
 {
     QAudioFormat format;
@@ -117,10 +118,12 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void lossIsShownOnceAndTheNextShowingPlays_data();
     void lossIsShownOnceAndTheNextShowingPlays();
 
 private:
     void checkPlayingFromTheFirstSong();
+    void checkWaitingAtTheFirstSong(int messages);
 
     SoundServer &m_server;
     RecordedErrors &m_errors;
@@ -162,27 +165,57 @@ void TestLostSoundServer::checkPlayingFromTheFirstSong()
     QCOMPARE(Form5->FSongNo, 1);
 }
 
-void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays()
+// The player waits: no race through the other songs, no message beyond the one expected.
+void TestLostSoundServer::checkWaitingAtTheFirstSong(int messages)
 {
-    Form5->show();
-    checkPlayingFromTheFirstSong();
-
-    m_server.kill();
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors.messages.size(), 1, 10000);
-    // The player waits: no race through the other songs, no second message.
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors.messages.size(), messages, 10000);
     QTest::qWait(2000);
-    QCOMPARE(m_errors.messages.size(), 1);
+    QCOMPARE(m_errors.messages.size(), messages);
     QCOMPARE(Form5->Label1->text(), u"1/3"_s);
     QCOMPARE(Form5->FSongNo, 1);
     QCOMPARE(Form5->FPlayState, psIdle);
     QVERIFY(m_device->mode() != AudioDevice::Mode::Playing);
-    Form5->Button1Click();
+}
 
-    QVERIFY2(m_server.start(), "the test's own PulseAudio daemon did not come back");
-    QVERIFY2(OutputStartsAgain(), "Qt's sound engine did not find the server again");
+void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays_data()
+{
+    QTest::addColumn<int>("awayMs"); // after the loss is shown
+    QTest::addColumn<bool>("playedWhileAway");
+
+    // Qt's engine finds this one by itself.
+    QTest::newRow("back at once") << 0 << false;
+    // Longer than the engine looks for it: the player has to ask it to look again.
+    QTest::newRow("back after the engine gave up") << 6000 << false;
+    QTest::newRow("played while away, then back") << 6000 << true;
+}
+
+void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays()
+{
+    QFETCH(const int, awayMs);
+    QFETCH(const bool, playedWhileAway);
+    m_errors.messages.clear();
     Form5->show();
     checkPlayingFromTheFirstSong();
-    QCOMPARE(m_errors.messages.size(), 1);
+    if (QTest::currentTestFailed())
+        return;
+
+    m_server.kill();
+    checkWaitingAtTheFirstSong(1);
+    Form5->Button1Click();
+    QTest::qWait(awayMs);
+    int messages = 1;
+    if (playedWhileAway) {
+        Form5->show();
+        checkWaitingAtTheFirstSong(++messages);
+        Form5->Button1Click();
+    }
+
+    QVERIFY2(m_server.start(), "the test's own PulseAudio daemon did not come back");
+    if (awayMs == 0)
+        QVERIFY2(OutputStartsAgain(), "Qt's sound engine did not find the server again");
+    Form5->show();
+    checkPlayingFromTheFirstSong();
+    QCOMPARE(m_errors.messages.size(), messages);
     Form5->Button1Click();
 }
 
