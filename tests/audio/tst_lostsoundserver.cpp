@@ -179,18 +179,21 @@ void TestLostSoundServer::checkWaitingAtTheFirstSong(int messages)
 
 void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays_data()
 {
-    QTest::addColumn<int>("awayMs"); // after the loss is shown
+    QTest::addColumn<bool>("lostWhilePlaying");
+    QTest::addColumn<int>("awayMs");
     QTest::addColumn<bool>("playedWhileAway");
 
     // Qt's engine finds this one by itself.
-    QTest::newRow("back at once") << 0 << false;
+    QTest::newRow("back at once") << true << 0 << false;
     // Longer than the engine looks for it: the player has to ask it to look again.
-    QTest::newRow("back after the engine gave up") << 6000 << false;
-    QTest::newRow("played while away, then back") << 6000 << true;
+    QTest::newRow("back after the engine gave up") << true << 6000 << false;
+    QTest::newRow("played while away, then back") << true << 6000 << true;
+    QTest::newRow("lost while the player was closed") << false << 6000 << false;
 }
 
 void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays()
 {
+    QFETCH(const bool, lostWhilePlaying);
     QFETCH(const int, awayMs);
     QFETCH(const bool, playedWhileAway);
     m_errors.messages.clear();
@@ -199,11 +202,16 @@ void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays()
     if (QTest::currentTestFailed())
         return;
 
-    m_server.kill();
-    checkWaitingAtTheFirstSong(1);
-    Form5->Button1Click();
+    int messages = 0;
+    if (lostWhilePlaying) {
+        m_server.kill();
+        checkWaitingAtTheFirstSong(++messages);
+        Form5->Button1Click();
+    } else {
+        Form5->Button1Click();
+        m_server.kill();
+    }
     QTest::qWait(awayMs);
-    int messages = 1;
     if (playedWhileAway) {
         Form5->show();
         checkWaitingAtTheFirstSong(++messages);
