@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "PathCodec.h"
 #include "SongFile.h"
+#include "SoundServerProbe.h"
 #include "WavStream.h"
 
 #include <QAudioDevice>
@@ -25,14 +26,6 @@ constexpr qint64 SubFormatOffset = 44; // in an extensible fmt chunk of 40 bytes
 constexpr int BufferMs = 500;          // rides out stalls of the UI thread on a busy machine
 constexpr auto DrainPoll = 20ms;
 constexpr qint64 DrainGraceMs = 500; // a sink that never reports empty is taken as drained
-
-QAudioDevice OutputDevice()
-{
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull())
-        throw AppError(u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
-    return output;
-}
 
 QString OutputFailure(QAudio::Error error)
 {
@@ -79,9 +72,21 @@ QtAudioDevice::~QtAudioDevice()
     close();
 }
 
+QAudioDevice QtAudioDevice::outputDevice()
+{
+    // Qt's engines look for a sound server once, when first used, and never again when none
+    // answered then: they are used only once one has answered.
+    if (!m_serverAnswered)
+        m_serverAnswered = SoundServerAnswers();
+    const QAudioDevice output = m_serverAnswered ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    if (output.isNull())
+        throw AppError(u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+    return output;
+}
+
 qint64 QtAudioDevice::openSong(const QString &path)
 {
-    const QAudioDevice output = OutputDevice();
+    const QAudioDevice output = outputDevice();
     const QString shownPath = ShownPath(path);
     SongFile song(path);
     if (!song.isOpen())

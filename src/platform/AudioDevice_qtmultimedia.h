@@ -34,6 +34,7 @@ protected:
     qint64 outputPosition() const override;
 
 private:
+    QAudioDevice outputDevice();
     void makeSink(const QAudioDevice &output);
     void discardSink();
     void startSink();
@@ -56,4 +57,5 @@ private:
     QTimer m_drainTimer;
     QElapsedTimer m_drainClock;
     SoundServerReconnect m_reconnect;
+    bool m_serverAnswered = false; // once, since the engines keep the server they found
 };

@@ -1,7 +1,7 @@
-// The player when its sound server goes away mid-song and comes back, soon or long after:
-// the loss is shown once and the player waits; once the server is back, the next showing
-// plays again from the first song. The test runs a PulseAudio daemon of its own, so it can
-// stop that one by its PID.
+// The player when its sound server is not there at the first play, or goes away and comes
+// back, soon or long after: the loss is shown once and the player waits; once the server is
+// back, the next showing plays again from the first song. The test runs a PulseAudio daemon
+// of its own, so it can start it late and stop it by its PID.
 
 #include "Application.h"
 #include "AudioDevice_qtmultimedia.h"
@@ -38,6 +38,7 @@ public:
     {
     }
     ~SoundServer() { kill(); }
+    bool isRunning() const { return m_daemon.state() != QProcess::NotRunning; }
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
@@ -117,6 +118,7 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
+    void serverAbsentAtTheFirstPlay();
     void cleanupTestCase();
     void lossIsShownOnceAndTheNextShowingPlays_data();
     void lossIsShownOnceAndTheNextShowingPlays();
@@ -134,7 +136,6 @@ private:
 
 void TestLostSoundServer::initTestCase()
 {
-    QVERIFY2(m_server.start(), "the test's own PulseAudio daemon did not come up");
     m_device = std::make_unique<QtAudioDevice>();
     Services services = m_fakes.services();
     services.audio = m_device.get();
@@ -177,6 +178,22 @@ void TestLostSoundServer::checkWaitingAtTheFirstSong(int messages)
     QVERIFY(m_device->mode() != AudioDevice::Mode::Playing);
 }
 
+// Qt's engines look for a server once, on their first use: not while none is there.
+void TestLostSoundServer::serverAbsentAtTheFirstPlay()
+{
+    Form5->show();
+    checkWaitingAtTheFirstSong(1);
+    QVERIFY2(m_errors.messages.constFirst().contains(u"サウンドサーバーも見つかりません"_s),
+             qPrintable(m_errors.messages.constFirst()));
+    Form5->Button1Click();
+
+    QVERIFY2(m_server.start(), "the test's own PulseAudio daemon did not come up");
+    Form5->show();
+    checkPlayingFromTheFirstSong();
+    QCOMPARE(m_errors.messages.size(), 1);
+    Form5->Button1Click();
+}
+
 void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays_data()
 {
     QTest::addColumn<bool>("lostWhilePlaying");
@@ -196,6 +213,8 @@ void TestLostSoundServer::lossIsShownOnceAndTheNextShowingPlays()
     QFETCH(const bool, lostWhilePlaying);
     QFETCH(const int, awayMs);
     QFETCH(const bool, playedWhileAway);
+    if (!m_server.isRunning())
+        QVERIFY2(m_server.start(), "the test's own PulseAudio daemon did not come up");
     m_errors.messages.clear();
     Form5->show();
     checkPlayingFromTheFirstSong();
