@@ -106,15 +106,16 @@ std::optional<PlainHeader> readPlainHeader(const char *path)
     return PlainHeader{qFromLittleEndian<quint32>(header + 28), qFromLittleEndian<quint32>(header + 40)};
 }
 
-// The floor of TotalSongs: the checked reads and the sums.
+// The floor of TotalSongs: from the same paths as the list holds, the checked reads and
+// the sums.
 void BM_CheckedReadFloor(benchmark::State &state)
 {
     const SongFiles &files = songFiles(int(state.range(0)));
     for (auto _ : state) {
         quint64 seconds = 0;
         quint64 bytes = 0;
-        for (const std::string &path : files.nativePaths) {
-            if (const auto header = readPlainHeader(path.c_str())) {
+        for (const QString &path : files.paths) {
+            if (const auto header = readPlainHeader(QFile::encodeName(path).constData())) {
                 seconds += (header->dataSize + header->byteRate - 1) / header->byteRate;
                 bytes += header->dataSize;
             }
