@@ -8,14 +8,26 @@ scripts/deps.sh test
 # Warnings fail the build in CI, in both builds; a user's newer compiler only warns.
 werror=()
 [ "${CI:-}" = true ] && werror=(-DSONGLOFT_WERROR=ON)
-scripts/build.sh -DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON "${werror[@]}"
-(cd build && ctest --output-on-failure --timeout 600 -j2)
+# lld links the many test programs several times faster than the default linker.
+scripts/build.sh -DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON -DSONGLOFT_LINKER=lld "${werror[@]}"
+
+# The first suite spends most of its time waiting on sound and X in real time, so it runs
+# while the sanitizer build compiles, which yields the processor to it (nice); its report
+# follows the build's.
+report=build/ctest-output.log
+(cd build && exec ctest --output-on-failure --timeout 600 -j2) >"$report" 2>&1 &
+suite=$!
 
 # Assertions on, light optimisation and line tables only: quicker to build, and enough
 # for the sanitizers' reports to name files and lines.
-SONGLOFT_BUILD_DIR=build-asan scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+built=0
+SONGLOFT_BUILD_DIR=build-asan nice -n 19 scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF "${werror[@]}"
+    -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF -DSONGLOFT_LINKER=lld "${werror[@]}" || built=$?
+passed=0
+wait $suite || passed=$?
+cat "$report"
+[ $passed -eq 0 ] && [ $built -eq 0 ] || exit 1
 (cd build-asan && ctest --output-on-failure --timeout 600 -j2)
 
 # Last, so a layout slip does not hide what the tests found.

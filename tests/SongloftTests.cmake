@@ -11,10 +11,14 @@ add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/WavFixture.cpp ${SONGLOFT_TEST_SUPPORT}/WavFixture.h)
 target_include_directories(songloft_test_support_core PUBLIC ${SONGLOFT_TEST_SUPPORT})
 target_link_libraries(songloft_test_support_core PUBLIC songloft_core Qt6::Test)
+songloft_precompile_headers(songloft_test_support_core ${SONGLOFT_PCH_CORE} ${SONGLOFT_PCH_TEST})
 add_library(songloft_test_support STATIC
     ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.cpp ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.h
     ${SONGLOFT_TEST_SUPPORT}/FakeServices.h ${SONGLOFT_TEST_SUPPORT}/RecordedErrors.h)
 target_link_libraries(songloft_test_support PUBLIC songloft_test_support_core songloft_platform)
+# The window tests build on the windows' precompiled headers. QtTest's stay out of them:
+# they change with Qt Network, which the tests of the sound back end bring in.
+songloft_reuse_precompiled_headers(songloft_platform songloft_test_support)
 
 # Sound output and an X server are started by CTest fixtures, never taken from the
 # developer's session: the fixtures point the tests at their own sockets.
@@ -32,12 +36,18 @@ set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
 set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
 
 # songloft_add_test_group(<group> <library> <support> tst_a tst_b ...): one test program
-# and one CTest test for each tests/<group>/tst_<name>.cpp named.
+# and one CTest test for each tests/<group>/tst_<name>.cpp named, on the support library's
+# precompiled headers.
 function(songloft_add_test_group group lib support)
     foreach(_name IN LISTS ARGN)
         set(_target ${group}_${_name})
         add_executable(${_target} ${group}/${_name}.cpp)
         target_link_libraries(${_target} PRIVATE ${lib} ${support} Qt6::Test songloft_common)
+        songloft_reuse_precompiled_headers(${support} ${_target})
+        # Each test includes its own moc output, which leaves this unit empty: loading
+        # the precompiled headers would cost more than the unit itself.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${_target}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         if(group STREQUAL "x11")
             # The display is chosen by the X server when the fixture starts it.
             add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
