@@ -23,7 +23,11 @@ public:
     bool isExhausted() const { return m_exhausted; }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_next >= m_end; }
+    // Never true. Qt 6.4's PulseAudio output asks it from the server's thread when its buffer
+    // runs dry and, when it is true, has the server drain the stream with a reply addressed to
+    // the output itself: a reply that can arrive after the output is deleted. The end of a play
+    // is known from exhausted() and the output's buffer instead.
+    bool atEnd() const override { return false; }
     qint64 bytesAvailable() const override;
 
 Q_SIGNALS:
