@@ -95,6 +95,9 @@ std::optional<Startup> startUntilMapped(const char *program)
 
 void BM_StartupToMap(benchmark::State &state, const char *program)
 {
+    // An X server resets when its last client leaves (unless started with -noreset) and drops
+    // the connections made meanwhile: this one keeps it from ever being left alone.
+    const XConnection keeper{xcb_connect(nullptr, nullptr)};
     double resident = 0;
     double cpu = 0;
     for (auto _ : state) {
