@@ -1,6 +1,7 @@
 // The player on real sound output (run with PULSE_SERVER pointing at a sound server):
 // the delay from play to the first sound, the CPU time while a song plays, and how late
 // the skip jump comes after the begin point.
+#include "AppError.h"
 #include "AudioDevice_qtmultimedia.h"
 #include "Forms.h"
 #include "SongList.h"
@@ -45,15 +46,33 @@ void RunUntil(Done done, int pollMs)
         loop.exec();
 }
 
-// The player with one song of `seconds`, no gap between songs.
-void SetUpPlayer(WavFolder &folder, AudioDevice &device, quint32 seconds)
+// Without a sound server a benchmark says so instead of failing or waiting for sound.
+bool SoundOutputAnswers(benchmark::State &state, AudioDevice &device, const QString &song)
 {
+    try {
+        device.open(song);
+        device.close();
+        return true;
+    } catch (const AppError &error) {
+        state.SkipWithError(qPrintable(error.message()));
+        return false;
+    }
+}
+
+// The player with one song of `seconds`, no gap between songs; false, and the benchmark
+// skipped, without sound output.
+bool SetUpPlayer(benchmark::State &state, WavFolder &folder, AudioDevice &device, quint32 seconds)
+{
+    const QString song = CdSong(folder, u"song.wav"_s, seconds);
+    if (!SoundOutputAnswers(state, device, song))
+        return false;
     CreateForms(Services{nullptr, nullptr, &device, nullptr});
     Form3->ChkBoxSpace->setChecked(false);
     SongItem item;
     item.caption = u"song"_s;
-    item.subItems[SongItem::PathSubItem] = CdSong(folder, u"song.wav"_s, seconds);
+    item.subItems[SongItem::PathSubItem] = song;
     Form1->songs().append(item);
+    return true;
 }
 
 double CpuSeconds()
@@ -70,6 +89,8 @@ void BM_PlayToFirstAudio(benchmark::State &state)
     WavFolder folder;
     const QString song = CdSong(folder, u"first.wav"_s, 2);
     QtAudioDevice device;
+    if (!SoundOutputAnswers(state, device, song))
+        return;
     for (auto _ : state) {
         device.open(song);
         QElapsedTimer clock;
@@ -88,7 +109,8 @@ void BM_CpuWhilePlaying(benchmark::State &state)
 {
     WavFolder folder;
     QtAudioDevice device;
-    SetUpPlayer(folder, device, 12);
+    if (!SetUpPlayer(state, folder, device, 12))
+        return;
     double cpu = 0;
     for (auto _ : state) {
         Form5->show();
@@ -110,7 +132,8 @@ void BM_SkipJumpLateness(benchmark::State &state)
 {
     WavFolder folder;
     QtAudioDevice device;
-    SetUpPlayer(folder, device, 3);
+    if (!SetUpPlayer(state, folder, device, 3))
+        return;
     Form3->TrackBarBegin->setValue(1);
     Form3->TrackBarEnd->setValue(1);
     Form1->PlayMenuShortSkipMode->setChecked(true);
