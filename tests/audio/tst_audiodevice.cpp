@@ -1,10 +1,9 @@
 // The wave-audio device on real sound output: the fixture's PulseAudio null sink.
 
 #include "AppError.h"
-#include "AudioBackend.h"
 #include "AudioDevice_qtmultimedia.h"
 #include "AudioMonitor.h"
-#include "DeferredAudioDevice.h"
+#include "DeviceUnderTest.h"
 #include "PathCodec.h"
 #include "SpecialFiles.h"
 #include "ToneWav.h"
@@ -41,27 +40,11 @@ private:
     WavFolder m_folder;
 };
 
-// Every case runs on the device as linked into the tests, and as the program gets it:
-// from the back end module, loaded on the first open.
+// Every case runs on the device as linked into the tests, and as the program gets it.
 void TestAudioDevice::initTestCase_data()
 {
-    QTest::addColumn<bool>("fromModule");
-    QTest::newRow("linked") << false;
-    QTest::newRow("module") << true;
+    AddDeviceOrigins();
 }
-
-namespace {
-
-std::unique_ptr<AudioDevice> makeDevice()
-{
-    QFETCH_GLOBAL(bool, fromModule);
-    if (!fromModule)
-        return std::make_unique<QtAudioDevice>();
-    return std::make_unique<DeferredAudioDevice>(
-        [] { return LoadAudioBackend(QStringLiteral(SONGLOFT_AUDIO_BACKEND)); });
-}
-
-} // namespace
 
 QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 {
@@ -70,7 +53,7 @@ QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 
 void TestAudioDevice::playsToTheEndWithOneNotice()
 {
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"one.wav"_s));
@@ -108,7 +91,7 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 {
     QFETCH(QString, command);
     QFETCH(Notice, notice);
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"cut.wav"_s, ToneSpec{.milliseconds = 3000}));
@@ -139,7 +122,7 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 
 void TestAudioDevice::positionFollowsRealTime()
 {
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
     device.play();
@@ -156,7 +139,7 @@ void TestAudioDevice::positionFollowsRealTime()
 
 void TestAudioDevice::pauseHoldsThePosition()
 {
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"pause.wav"_s, ToneSpec{.milliseconds = 1500}));
@@ -195,7 +178,7 @@ void TestAudioDevice::soundComesOut_data()
 void TestAudioDevice::soundComesOut()
 {
     QFETCH(ToneSpec, spec);
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(QString::fromLatin1(QTest::currentDataTag()) + u".wav"_s, spec));
@@ -236,7 +219,7 @@ void TestAudioDevice::refusesWhatItCannotPlay()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
     const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s : m_folder.write(u"bad.wav"_s, bytes);
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     device.open(tone(u"good.wav"_s));
     try {
@@ -251,7 +234,7 @@ void TestAudioDevice::refusesWhatItCannotPlay()
 
 void TestAudioDevice::commandsNeedAnOpenSong()
 {
-    const std::unique_ptr<AudioDevice> owned = makeDevice();
+    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
     AudioDevice &device = *owned;
     QVERIFY_THROWS_EXCEPTION(AppError, device.play());
     QVERIFY_THROWS_EXCEPTION(AppError, device.pause());

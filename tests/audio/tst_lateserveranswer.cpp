@@ -3,9 +3,7 @@
 // arrive after that output was deleted. Qt's outputs are PulseAudio clients, so this process
 // stands between them and libpulse's pa_stream_drain.
 
-#include "AudioBackend.h"
-#include "AudioDevice_qtmultimedia.h"
-#include "DeferredAudioDevice.h"
+#include "DeviceUnderTest.h"
 #include "ToneWav.h"
 #include "WavFixture.h"
 
@@ -97,9 +95,7 @@ private:
 
 void TestLateServerAnswer::initTestCase_data()
 {
-    QTest::addColumn<bool>("fromModule");
-    QTest::newRow("linked") << false;
-    QTest::newRow("module") << true;
+    AddDeviceOrigins();
 }
 
 void TestLateServerAnswer::noAnswerOutlivesItsOutput_data()
@@ -112,14 +108,8 @@ void TestLateServerAnswer::noAnswerOutlivesItsOutput_data()
 
 void TestLateServerAnswer::noAnswerOutlivesItsOutput()
 {
-    QFETCH_GLOBAL(bool, fromModule);
     QFETCH(QString, then);
-    std::unique_ptr<AudioDevice> device;
-    if (fromModule)
-        device = std::make_unique<DeferredAudioDevice>(
-            [] { return LoadAudioBackend(QStringLiteral(SONGLOFT_AUDIO_BACKEND)); });
-    else
-        device = std::make_unique<QtAudioDevice>();
+    std::unique_ptr<AudioDevice> device = MakeDeviceUnderTest();
     QSignalSpy notices(device.get(), &AudioDevice::notify);
     const QString song = m_folder.write(u"end.wav"_s, ToneWav(ToneSpec{.milliseconds = 300}));
     device->open(song);
