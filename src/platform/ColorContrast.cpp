@@ -21,8 +21,9 @@ double RelativeLuminance(const QColor &color)
 
 double ContrastRatio(const QColor &first, const QColor &second)
 {
-    const auto [darker, lighter] = std::minmax(RelativeLuminance(first), RelativeLuminance(second));
-    return (lighter + 0.05) / (darker + 0.05);
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 QColor ReadableOn(const QColor &preferred, const QColor &background, const QColor &fallback)
