@@ -33,15 +33,15 @@ build_package() {
 # The program as installed, started as a desktop starts it, until its main window maps.
 run_installed() {
     local display=$1 artifacts=$2 home
+    # A home of its own, so the run leaves nothing in the machine's.
     home=$(mktemp -d)
-    HOME=$home LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb DISPLAY=$display /usr/bin/songloft &
-    local pid=$! window="" mapped=""
+    mkdir -m 700 "$home/run"
+    HOME=$home XDG_RUNTIME_DIR=$home/run LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb DISPLAY=$display /usr/bin/songloft &
+    local pid=$! mapped=""
     for _ in $(seq 300); do
-        window=$(DISPLAY=$display xdotool search --name '^Songloft T9/K$' 2>/dev/null | head -n 1) || true
-        if [ -n "$window" ] && DISPLAY=$display xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
-            mapped=yes
-            break
-        fi
+        # Qt's helper windows share the title; only the main window is ever mapped.
+        mapped=$(DISPLAY=$display xdotool search --onlyvisible --name '^Songloft T9/K$' 2>/dev/null) || true
+        [ -z "$mapped" ] || break
         kill -0 $pid 2>/dev/null || break
         sleep 0.1
     done
@@ -62,6 +62,9 @@ install_package() {
     absent || skip "songloft is already installed on this machine; this check leaves it alone"
     local debs=("$dir"/songloft_*.deb)
     [ -f "${debs[0]}" ] || fail "no package in $dir (the package.build test makes it)"
+    # apt-get takes a file for a package name only when it reads as a path.
+    local deb
+    deb=$(realpath "${debs[0]}")
     [ -s "$fixture/xvfb/display" ] || fail "no X server started in $fixture"
 
     local before files
@@ -71,7 +74,7 @@ install_package() {
     # Whatever happens, the machine is left with the packages it had.
     trap "restore $before $files" EXIT
 
-    apt "install" -y "${debs[0]}"
+    apt install -y "$deb"
     run_installed ":$(cat "$fixture/xvfb/display")" "$artifacts"
 
     dpkg -L songloft | sort >"$files"
