@@ -19,5 +19,4 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=
 cmake --build "$dir"
 (cd "$dir" && cpack)
 
-package=$(ls "$PWD/$dir"/songloft_*.deb)
-echo "$package"
+realpath "$dir"/songloft_*.deb
