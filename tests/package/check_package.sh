@@ -77,12 +77,10 @@ install_package() {
     apt install -y "$deb"
     run_installed ":$(cat "$fixture/xvfb/display")" "$artifacts"
 
+    local expected file
+    expected=$("$here/../install/check_install.sh" --prefix /usr "$id") || fail "the installed layout is incomplete"
     dpkg -L songloft | sort >"$files"
-    local file
-    while IFS= read -r file; do
-        grep -qxF "$file" "$files" || fail "dpkg -L songloft does not list $file"
-    done < <("$here/../install/check_install.sh" --prefix /usr "$id")
-    for file in /usr/share/doc/songloft/copyright /usr/share/doc/songloft/changelog.Debian.gz; do
+    for file in $expected /usr/share/doc/songloft/copyright /usr/share/doc/songloft/changelog.Debian.gz; do
         grep -qxF "$file" "$files" || fail "dpkg -L songloft does not list $file"
     done
 
