@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing.
-#   deps.sh build  - what building and running the program needs
-#   deps.sh test   - that, and what the tests and benchmarks need
+#   deps.sh build    - what building and running the program needs
+#   deps.sh package  - that, and what making its Debian package needs
+#   deps.sh test     - all that, and what the tests and benchmarks need
 set -eu
 
 # The program: compiler, build tools, Qt (Charts needs the OpenGL module's headers),
@@ -11,19 +12,24 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-
     qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
     qt6-translations-l10n)
 
+# The Debian package: CPack finds the binaries with file and their dependencies with
+# dpkg-shlibdeps.
+package_pkgs=(dpkg-dev file)
+
 # Tests and benchmarks: X and sound servers of their own, the accessibility bus, the
 # Japanese locale's sources and C library messages, the X client of the end-to-end
 # tests, the sanitizer and fuzzer toolchain, the linker both builds use (lld-14 for
-# clang-14, lld for the name g++ looks for), the format check.
+# clang-14, lld for the name g++ looks for), the format check, and the package's checkers.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
     dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev lld-14 lld clang-format-14 imagemagick
-    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n)
+    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n lintian appstream man-db)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in
 build) ;;
-test) wanted+=("${test_pkgs[@]}") ;;
-*) echo "usage: $0 build|test" >&2; exit 2 ;;
+package) wanted+=("${package_pkgs[@]}") ;;
+test) wanted+=("${package_pkgs[@]}" "${test_pkgs[@]}") ;;
+*) echo "usage: $0 build|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

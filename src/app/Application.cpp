@@ -18,7 +18,7 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     setApplicationName(ProductInfo::Title.toString());
     // No display name: on X11 Qt would append it to every other window's title
     // ("Wav Pool — Songloft T9/K" instead of "Wav Pool").
-    setDesktopFileName(u"songloft"_s);
+    setDesktopFileName(ProductInfo::AppId.toString());
     QIcon icon;
     for (const int size : {16, 32, 48, 128, 256})
         icon.addFile(u":/songloft-%1.png"_s.arg(size));
