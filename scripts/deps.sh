@@ -16,12 +16,14 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-
 # dpkg-shlibdeps.
 package_pkgs=(dpkg-dev file)
 
-# Tests and benchmarks: X and sound servers of their own, the accessibility bus, the
-# Japanese locale's sources and C library messages, the X client of the end-to-end
-# tests, the sanitizer and fuzzer toolchain, the linker both builds use (lld-14 for
-# clang-14, lld for the name g++ looks for), the format check, and the package's checkers.
+# Tests and benchmarks: X and sound servers of their own (the PulseAudio daemon, and
+# PipeWire with its session manager and pulse server), the accessibility bus, the Japanese
+# locale's sources and C library messages, the X client of the end-to-end tests, the
+# sanitizer and fuzzer toolchain, the linker both builds use (lld-14 for clang-14, lld for
+# the name g++ looks for), the format check, and the package's checkers.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
-    dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev lld-14 lld clang-format-14 imagemagick
+    pipewire pipewire-pulse wireplumber dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev
+    lld-14 lld clang-format-14 imagemagick
     desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n lintian appstream man-db)
 
 wanted=("${build_pkgs[@]}")

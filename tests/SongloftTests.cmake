@@ -26,6 +26,10 @@ add_test(NAME fixture.pulse.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/p
 add_test(NAME fixture.pulse.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.pulse.start PROPERTIES FIXTURES_SETUP pulse)
 set_tests_properties(fixture.pulse.stop  PROPERTIES FIXTURES_CLEANUP pulse)
+add_test(NAME fixture.pipewire.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pipewire.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.pipewire.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pipewire.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.pipewire.start PROPERTIES FIXTURES_SETUP pipewire)
+set_tests_properties(fixture.pipewire.stop  PROPERTIES FIXTURES_CLEANUP pipewire)
 add_test(NAME fixture.xvfb.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh start ${SONGLOFT_FIXTURE_DIR})
 add_test(NAME fixture.xvfb.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
@@ -55,13 +59,14 @@ function(songloft_add_test_group group lib support)
         else()
             add_test(NAME ${group}.${_name} COMMAND ${_target})
         endif()
-        set(_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_FONTDIR=/usr/share/fonts")
+        # An error that gets past a handler's guard ends the test where it happened.
+        set(_env "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_FONTDIR=/usr/share/fonts" "SONGLOFT_FATAL_ESCAPED_ERRORS=1")
         if(group STREQUAL "gui")
             list(APPEND _env "QT_QPA_PLATFORM=offscreen")
         elseif(group STREQUAL "audio")
             list(APPEND _env "QT_QPA_PLATFORM=offscreen"
                 "PULSE_SERVER=unix:${SONGLOFT_FIXTURE_DIR}/pulse/native"
-                "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse")
+                "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse" "SONGLOFT_SOUND_SERVER=pulseaudio")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED pulse RESOURCE_LOCK pulse)
         elseif(group STREQUAL "x11")
             list(APPEND _env "QT_QPA_PLATFORM=xcb"
@@ -70,5 +75,28 @@ function(songloft_add_test_group group lib support)
         endif()
         list(APPEND _env ${SONGLOFT_SANITIZER_ENV})
         set_tests_properties(${group}.${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+    endforeach()
+endfunction()
+
+# songloft_run_on_pipewire(<group>.tst_<name> ...): each audio test named runs once more, as
+# <group>.tst_<name>.pipewire, on the pulse server of the PipeWire fixture instead of the
+# PulseAudio daemon. Each server has a lock of its own, so a test on one runs beside a test
+# on the other.
+function(songloft_run_on_pipewire)
+    set(_pulse ${SONGLOFT_FIXTURE_DIR}/pipewire/runtime/pulse)
+    foreach(_test IN LISTS ARGN)
+        string(REPLACE "." "_" _target ${_test})
+        get_test_property(${_test} ENVIRONMENT _env)
+        get_test_property(${_test} FIXTURES_REQUIRED _fixtures)
+        get_test_property(${_test} RESOURCE_LOCK _locks)
+        get_test_property(${_test} TIMEOUT _timeout)
+        list(FILTER _env EXCLUDE REGEX "^(PULSE_SERVER|PULSE_RUNTIME_PATH|SONGLOFT_SOUND_SERVER)=")
+        list(APPEND _env "PULSE_SERVER=unix:${_pulse}/native" "PULSE_RUNTIME_PATH=${_pulse}"
+            "SONGLOFT_SOUND_SERVER=pipewire")
+        list(TRANSFORM _fixtures REPLACE "^pulse$" pipewire)
+        list(TRANSFORM _locks REPLACE "^pulse$" pipewire)
+        add_test(NAME ${_test}.pipewire COMMAND ${_target})
+        set_tests_properties(${_test}.pipewire PROPERTIES ENVIRONMENT "${_env}" FIXTURES_REQUIRED "${_fixtures}"
+            RESOURCE_LOCK "${_locks}" TIMEOUT ${_timeout})
     endforeach()
 endfunction()

@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "AppError.h"
 #include "ErrorDisplay.h"
 #include "ProductInfo.h"
 
@@ -14,6 +13,7 @@ using namespace Qt::StringLiterals;
 Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     : QApplication(argc, argv)
     , m_errors(errors)
+    , m_escapedErrorsAreFatal(qEnvironmentVariableIntValue("SONGLOFT_FATAL_ESCAPED_ERRORS") == 1)
 {
     setApplicationName(ProductInfo::Title.toString());
     // No display name: on X11 Qt would append it to every other window's title
@@ -44,24 +44,14 @@ void Application::installQtTranslations()
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     // Only an error that a handler's guard missed gets here, after unwinding through Qt's
-    // frames; it is still shown, and the program goes on with the state it reached.
+    // frames. A test stops at once, where the fault is; the program shows the error and goes
+    // on with the state it reached.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showCurrentError();
+        if (m_escapedErrorsAreFatal)
+            qFatal("An error got past a handler's guard: %s", qUtf8Printable(CurrentErrorMessage()));
+        ShowHandlerError();
         return true;
-    }
-}
-
-void Application::showCurrentError()
-{
-    try {
-        throw;
-    } catch (const AppError &error) {
-        m_errors.showError(error.message());
-    } catch (const std::exception &error) {
-        m_errors.showError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        m_errors.showError(u"Unknown error"_s);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The application object: its title, and the error display for whatever a handler throws.
+// The application object: its title, and the route of every error to the error display.
 
 #include "HandlerGuard.h"
 
@@ -7,22 +7,21 @@
 
 class ErrorDisplay;
 
-class Application final
-    : public QApplication
-    , public HandlerErrorSink
+class Application final : public QApplication
 {
     Q_OBJECT
 
 public:
+    // Errors go to `errors` while the application lives. With SONGLOFT_FATAL_ESCAPED_ERRORS=1
+    // in the environment (the tests have it) an error that reaches notify() ends the program.
     Application(int &argc, char **argv, ErrorDisplay &errors);
 
     // The last resort: handlers are guarded where they are connected.
     bool notify(QObject *receiver, QEvent *event) override;
-    // Shows the error in flight; call from a catch block.
-    void showCurrentError() override;
 
 private:
     void installQtTranslations();
 
-    ErrorDisplay &m_errors;
+    HandlerErrorRoute m_errors;
+    const bool m_escapedErrorsAreFatal;
 };

@@ -5,6 +5,7 @@
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
 #include "Forms.h"
+#include "HandlerGuard.h"
 #include "HelpViewer.h"
 #include "Unit1.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
         result = app.exec();
     } catch (...) {
         // A failed start-up is reported and ends the program quietly.
-        app.showCurrentError();
+        ShowHandlerError();
         result = 0;
     }
     DestroyForms();

@@ -1,7 +1,7 @@
 #pragma once
 // Handlers that can fail run inside a guard where they are connected: an error ends the
-// handler there and goes to the application's error display. Nothing may unwind through
-// Qt's frames, which are built without exception support.
+// handler there and goes to the error display of the route in place. Nothing may unwind
+// through Qt's frames, which are built without exception support.
 //
 //     connect(button, &QPushButton::clicked, this, guarded(this, &TForm5::BitBtnPlayClick));
 //     callGuarded(&SongListWindow::WMDropFiles, this, paths); // from an event handler
@@ -10,18 +10,23 @@
 #include <type_traits>
 #include <utility>
 
-// What shows the errors that end a handler; the application object is one.
-class HandlerErrorSink
+class ErrorDisplay;
+
+// Where the errors that end a handler are shown, for as long as it lives: the application
+// object holds the program's, a test of windows its own. The one made last is in use.
+class HandlerErrorRoute
 {
 public:
-    // Shows the error in flight; called from a catch block.
-    virtual void showCurrentError() = 0;
+    explicit HandlerErrorRoute(ErrorDisplay &display);
+    ~HandlerErrorRoute();
+    HandlerErrorRoute(const HandlerErrorRoute &) = delete;
+    HandlerErrorRoute &operator=(const HandlerErrorRoute &) = delete;
 
-protected:
-    ~HandlerErrorSink() = default;
+private:
+    ErrorDisplay *m_previous;
 };
 
-// Hands the error in flight to the application's sink; call from a catch block.
+// Shows the error in flight on the route's display; call from a catch block.
 void ShowHandlerError() noexcept;
 
 // Runs a handler now; what it throws is shown and goes no further.

@@ -1,11 +1,11 @@
 // An error ends the handler that raised it, however the handler was started: it is shown
 // once and the program goes on. This application has no last-resort catch around event
 // delivery, so an error that got past a handler's guard would end the test.
-#include "AppError.h"
 #include "FakeAudioDevice.h"
 #include "FakeServices.h"
 #include "Forms.h"
 #include "HandlerGuard.h"
+#include "RecordedErrors.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit1.h"
@@ -26,32 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class GuardedOnlyApplication final
-    : public QApplication
-    , public HandlerErrorSink
-{
-public:
-    using QApplication::QApplication;
-
-    QStringList shown;
-
-    void showCurrentError() override
-    {
-        try {
-            throw;
-        } catch (const AppError &error) {
-            shown << error.message();
-        } catch (...) {
-            shown << u"unknown error"_s;
-        }
-    }
-};
-
-GuardedOnlyApplication *app()
-{
-    return static_cast<GuardedOnlyApplication *>(QCoreApplication::instance());
-}
 
 QString SongPath(const QString &name)
 {
@@ -83,6 +57,12 @@ class TestHandlerErrors : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestHandlerErrors(RecordedErrors &shown)
+        : m_shown(shown)
+    {
+    }
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -102,6 +82,7 @@ private:
     void whilePlayerShows(const std::function<void()> &steps);
     void checkPlayerClosedAndProgramGoesOn();
 
+    RecordedErrors &m_shown;
     std::unique_ptr<FakeAudioDevice> m_audio;
     FakeServices m_fakes;
 };
@@ -115,7 +96,7 @@ void TestHandlerErrors::init()
     services.audio = m_audio.get();
     CreateForms(services);
     Form5->setGapWait([](int) {});
-    app()->shown.clear();
+    m_shown.messages.clear();
     Form1->show();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -180,7 +161,7 @@ void TestHandlerErrors::menuClick()
 {
     addSongs({u"a"_s});
     clickSaveInMainMenu();
-    QCOMPARE(app()->shown, QStringList{SaveFailure});
+    QCOMPARE(m_shown.messages, QStringList{SaveFailure});
     QCOMPARE(Form1->songs().count(), 1);
 
     const QTemporaryDir dir;
@@ -194,9 +175,9 @@ void TestHandlerErrors::menuClick()
 void TestHandlerErrors::shortcut()
 {
     addSongs({u"bad"_s, u"a"_s});
-    whilePlayerShows([] { QTRY_COMPARE(app()->shown.size(), 1); });
+    whilePlayerShows([this] { QTRY_COMPARE(m_shown.messages.size(), 1); });
     QTest::keyClick(Form1, Qt::Key_F5);
-    QCOMPARE(app()->shown, QStringList{OpenFailure});
+    QCOMPARE(m_shown.messages, QStringList{OpenFailure});
     QCOMPARE(Form5->Label1->text(), u"1/2"_s);
     checkPlayerClosedAndProgramGoesOn();
 }
@@ -206,9 +187,9 @@ void TestHandlerErrors::popupMenu()
     addSongs({u"bad"_s});
     QWidget *viewport = Form1->ListView1->viewport();
     Q_EMIT Form1->ListView1->customContextMenuRequested(viewport->rect().center());
-    whilePlayerShows([] { QTRY_COMPARE(app()->shown.size(), 1); });
+    whilePlayerShows([this] { QTRY_COMPARE(m_shown.messages.size(), 1); });
     clickInMenu(Form1->PopupMenu1, Form1->PopupMenuPlay);
-    QCOMPARE(app()->shown, QStringList{OpenFailure});
+    QCOMPARE(m_shown.messages, QStringList{OpenFailure});
     checkPlayerClosedAndProgramGoesOn();
 }
 
@@ -219,11 +200,11 @@ void TestHandlerErrors::buttonInModalDialog()
     whilePlayerShows([this] {
         QTRY_COMPARE(m_audio->mode(), AudioDevice::Mode::Playing);
         QTest::mouseClick(Form5->BitBtnNext, Qt::LeftButton);
-        QCOMPARE(app()->shown, QStringList{OpenFailure});
+        QCOMPARE(m_shown.messages, QStringList{OpenFailure});
         QCOMPARE(Form5->Label1->text(), u"2/2"_s);
     });
     Form1->PlayMenuPlay->trigger();
-    QCOMPARE(app()->shown, QStringList{OpenFailure});
+    QCOMPARE(m_shown.messages, QStringList{OpenFailure});
     checkPlayerClosedAndProgramGoesOn();
 }
 
@@ -246,11 +227,11 @@ void TestHandlerErrors::queuedDeviceNotice()
             m_audio->breakOff(u"the sound server went away"_s);
         else
             m_audio->finish();
-        QTRY_COMPARE(app()->shown.size(), 1);
+        QTRY_COMPARE(m_shown.messages.size(), 1);
         QTest::qWait(50);
     });
     Form1->PlayMenuPlay->trigger();
-    QCOMPARE(app()->shown, QStringList{message});
+    QCOMPARE(m_shown.messages, QStringList{message});
     checkPlayerClosedAndProgramGoesOn();
 }
 
@@ -260,13 +241,16 @@ void TestHandlerErrors::fiftyErrorsInARow()
     addSongs({u"a"_s});
     for (int i = 0; i < 50; ++i)
         clickSaveInMainMenu();
-    QCOMPARE(app()->shown, QStringList(50, SaveFailure));
+    QCOMPARE(m_shown.messages, QStringList(50, SaveFailure));
 }
 
 int main(int argc, char **argv)
 {
-    GuardedOnlyApplication application(argc, argv);
-    TestHandlerErrors test;
+    QApplication application(argc, argv);
+    // A plain application object: the windows' errors reach the display through the route.
+    RecordedErrors display;
+    const HandlerErrorRoute route(display);
+    TestHandlerErrors test(display);
     return QTest::qExec(&test, argc, argv);
 }
 
