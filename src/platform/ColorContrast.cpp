@@ -21,7 +21,8 @@ double RelativeLuminance(const QColor &color)
 
 double ContrastRatio(const QColor &first, const QColor &second)
 {
-    const auto [darker, lighter] = std::minmax(RelativeLuminance(first), RelativeLuminance(second));
+    // The list form returns values: the pair form would hold references to the temporaries.
+    const auto [darker, lighter] = std::minmax({RelativeLuminance(first), RelativeLuminance(second)});
     return (lighter + 0.05) / (darker + 0.05);
 }
 
