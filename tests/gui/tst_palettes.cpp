@@ -1,9 +1,11 @@
 // Every text the windows colour themselves, measured where it is drawn: today's colours
-// on the default light palette, and readable (WCAG's 4.5:1) on a dark desktop theme.
+// on the default light palette, and readable (WCAG's 4.5:1) on a dark desktop theme; and
+// the lightening that makes a colour read.
 #include "ColorContrast.h"
 #include "FakeServices.h"
 #include "Forms.h"
 #include "LinkLabel.h"
+#include "ReadableColor.h"
 #include "Unit1.h"
 #include "Unit4.h"
 #include "Unit6.h"
@@ -107,6 +109,8 @@ private Q_SLOTS:
     void colouredTextReads_data();
     void colouredTextReads();
     void followsAChangeOfPalette();
+    void lightenedJustEnough_data();
+    void lightenedJustEnough();
 
 private:
     Drawn draw(Text text);
@@ -234,6 +238,38 @@ void TestPalettes::followsAChangeOfPalette()
     QCoreApplication::processEvents();
     QVERIFY(drawnColors(Form1->statusPanel(TForm1::SongCountPanel)).pixelsOf(Qt::red) >= TextPixels);
     QVERIFY(drawnColors(AboutDlg->LinkLabel1).pixelsOf(Qt::blue) >= TextPixels);
+}
+
+void TestPalettes::lightenedJustEnough_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("expected"); // invalid: lighter, with the same hue, and just readable
+    const QColor darkGrey(0x32, 0x32, 0x32);
+    QTest::newRow("reads already") << QColor(Qt::cyan) << darkGrey << QColor(Qt::cyan);
+    QTest::newRow("on a lighter background") << QColor(Qt::cyan) << QColor(0xef, 0xef, 0xef) << QColor(Qt::cyan);
+    QTest::newRow("red on dark grey") << QColor(Qt::red) << darkGrey << QColor();
+    QTest::newRow("blue on black") << QColor(Qt::blue) << QColor(Qt::black) << QColor();
+    QTest::newRow("nothing reads on mid grey") << QColor(Qt::red) << QColor(0x7a, 0x7a, 0x7a) << QColor(Qt::white);
+}
+
+void TestPalettes::lightenedJustEnough()
+{
+    QFETCH(QColor, color);
+    QFETCH(QColor, background);
+    QFETCH(QColor, expected);
+    const QColor lightened = LightenedToRead(color, background);
+    if (expected.isValid()) {
+        QCOMPARE(lightened, expected);
+        return;
+    }
+    QCOMPARE(lightened.hsvHue(), color.hsvHue());
+    QVERIFY(ContrastRatio(lightened, background) >= ReadableContrast);
+    // A little less white would not have read.
+    const QColor stepBack = QColor::fromRgbF(color.redF() + (lightened.redF() - color.redF()) * 0.9f,
+                                             color.greenF() + (lightened.greenF() - color.greenF()) * 0.9f,
+                                             color.blueF() + (lightened.blueF() - color.blueF()) * 0.9f);
+    QVERIFY(ContrastRatio(stepBack, background) < ReadableContrast);
 }
 
 QTEST_MAIN(TestPalettes)
