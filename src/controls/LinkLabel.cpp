@@ -1,11 +1,16 @@
 #include "LinkLabel.h"
 
+#include "ColorContrast.h"
 #include "DesktopShell.h"
+#include "ReadableColor.h"
 
 #include <QMouseEvent>
 #include <QUrl>
 
 namespace {
+
+// The colour a link rests in, where it reads.
+const QColor LinkBlue(Qt::blue);
 
 bool isTrimmed(QChar c)
 {
@@ -22,7 +27,7 @@ TLinkLabel::TLinkLabel(DesktopShell &shell, QWidget *parent)
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    setFontColor(Qt::blue);
+    setFontColor(LinkBlue);
 }
 
 void TLinkLabel::SetLinkAddress(const QString &value)
@@ -37,16 +42,35 @@ void TLinkLabel::SetLinkAddress(const QString &value)
     m_linkAddress = value.mid(begin, end - begin);
 }
 
-QColor TLinkLabel::fontColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
-
 void TLinkLabel::setFontColor(const QColor &color)
 {
+    m_fontColor = color;
+    applyFontColor();
+}
+
+void TLinkLabel::applyFontColor()
+{
+    const QColor shown = readable(m_fontColor);
+    // Setting the palette announces a change of it again: stop once it is in place.
+    if (palette().color(QPalette::WindowText) == shown)
+        return;
     QPalette colored = palette();
-    colored.setColor(QPalette::WindowText, color);
+    colored.setColor(QPalette::WindowText, shown);
     setPalette(colored);
+}
+
+QColor TLinkLabel::readable(const QColor &color) const
+{
+    const QColor background = palette().color(backgroundRole());
+    const QColor substitute = color == LinkBlue ? palette().color(QPalette::Link) : color;
+    return ReadableOn(color, background, LightenedToRead(substitute, background));
+}
+
+void TLinkLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyFontColor();
 }
 
 int TLinkLabel::ExecuteLinkLabel(const QString &address)

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,17 +91,23 @@ std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, 
     return list.insert(successor.value_or(list.count()), std::move(*song));
 }
 
-void MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor)
+MovedRows MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor)
 {
     // The copies go in as one block before the successor, so the source's selection
     // is walked undisturbed and its rows are deleted afterwards.
+    const std::vector<int> rows = source.selectedRows();
     std::vector<SongItem> copies;
-    for (const int row : source.selectedRows()) {
+    for (const int row : rows) {
         if (auto song = ProbeSongItem(source.item(row).path()))
             copies.push_back(std::move(*song));
     }
-    target.insertBlock(successor.value_or(target.count()), std::move(copies));
+    const int count = int(copies.size());
+    int first = target.insertBlock(successor.value_or(target.count()), std::move(copies));
+    // Within one list, the rows deleted above the block move it up.
+    if (&source == &target)
+        first -= int(std::lower_bound(rows.begin(), rows.end(), first) - rows.begin());
     DeleteSelectedItems(source);
+    return {first, count};
 }
 
 void DeselectAllItems(SongList &list)

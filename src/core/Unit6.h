@@ -34,10 +34,18 @@ std::vector<SongItem> ProbeSongItems(const QStringList &paths);
 // `successor` (appends when none). Returns the new item's row.
 std::optional<int> InsertSongItem(SongList &list, std::optional<int> successor, const QString &path);
 
+// The rows moved songs hold in their target: `count` rows from `first`.
+struct MovedRows
+{
+    int first = 0;
+    int count = 0;
+};
+
 // Moves the selected songs of `source` before row `successor` of `target` (to its end
 // when none), in source order. Every song is probed again: one whose file no longer
 // passes leaves the source and never reaches the target. `source` may be `target`.
-void MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor);
+// Returns where the songs stand in `target` before any re-sort.
+MovedRows MoveSelectedItems(SongList &source, SongList &target, std::optional<int> successor);
 
 void DeselectAllItems(SongList &list);
 void DeleteSelectedItems(SongList &list);

@@ -202,7 +202,8 @@ void SongListView::selectionChanged(const QItemSelection &selected, const QItemS
     // the whole list does for any number of rows; a screen reader then asks the list
     // which rows are selected.
     QAbstractItemView::selectionChanged(selected, deselected);
-    if (QAccessible::isActive()) {
+    // Rows inserted above selected ones move them with an empty notification: nothing to say.
+    if (QAccessible::isActive() && !(selected.isEmpty() && deselected.isEmpty())) {
         QAccessibleEvent event(this, QAccessible::SelectionWithin);
         QAccessible::updateAccessibility(&event);
     }

@@ -8,8 +8,11 @@
 #include "Unit6.h"
 
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,8 @@ SongListWindow::SongListWindow(const Services &services, const QString &listName
     connect(ListView1, &SongListView::filesDropped, this, guarded(this, &SongListWindow::WMDropFiles));
     connect(ListView1, &SongListView::pointerMoved, this, &SongListWindow::ListView1MouseMove);
     connect(ListView1, &SongListView::listDoubleClicked, this, guarded(this, &SongListWindow::ListView1DblClick));
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Up), &SongListWindow::KeyMoveUpClick);
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Down), &SongListWindow::KeyMoveDownClick);
 }
 
 SongList &SongListWindow::songs() const
@@ -67,13 +72,61 @@ void SongListWindow::appendSongs(const QStringList &files)
 
 void SongListWindow::ListView1DragDrop(SongListView *source, QPoint point)
 {
-    SongList &target = songs();
-    SongList &from = *source->songs();
-    target.beginUpdate();
-    MoveSelectedItems(from, target, ListView1->itemAt(point));
-    target.endUpdate();
-    listChanged(ListChange::DragDrop, source);
+    takeSelectedSongs(source, ListView1->itemAt(point), false);
     bringToFront();
+}
+
+void SongListWindow::takeSelectedSongs(SongListView *source, std::optional<int> successor, bool selectMoved)
+{
+    SongList &target = songs();
+    const std::optional<int> carried = source == ListView1 ? currentAmongSelected() : std::nullopt;
+    target.beginUpdate();
+    const MovedRows moved = MoveSelectedItems(*source->songs(), target, successor);
+    if (selectMoved) {
+        target.selectOnly(moved.first, moved.first + moved.count - 1);
+        if (carried && *carried < moved.count)
+            target.selectionModel()->setCurrentIndex(target.index(moved.first + *carried, 0),
+                                                     QItemSelectionModel::NoUpdate);
+    }
+    // Inside the bracket: a sorted pool takes the selection and the current row along.
+    target.endUpdate();
+    if (selectMoved)
+        ListView1->scrollTo(ListView1->currentIndex());
+    listChanged(ListChange::DragDrop, source);
+}
+
+std::optional<int> SongListWindow::currentAmongSelected() const
+{
+    const int current = ListView1->currentIndex().row();
+    const std::vector<int> rows = songs().selectedRows();
+    const auto at = std::find(rows.begin(), rows.end(), current);
+    if (at == rows.end())
+        return std::nullopt;
+    return int(at - rows.begin());
+}
+
+void SongListWindow::KeyMoveUpClick()
+{
+    const std::optional<int> first = songs().firstSelected();
+    if (!first || *first == 0)
+        return;
+    takeSelectedSongs(ListView1, *first - 1, true);
+}
+
+void SongListWindow::KeyMoveDownClick()
+{
+    const std::vector<int> rows = songs().selectedRows();
+    if (rows.empty() || rows.back() == songs().count() - 1)
+        return;
+    // Before the row after next: past the one row below the last selected song.
+    takeSelectedSongs(ListView1, rows.back() + 2, true);
+}
+
+void SongListWindow::focusList()
+{
+    show();
+    bringToFront();
+    ListView1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void SongListWindow::WMDropFiles(const QStringList &paths)

@@ -1,6 +1,7 @@
 #pragma once
 // What the selection and the pool windows share: a song list with its drag and drop,
-// desktop drops, select all, delete and open-with-the-desktop handlers.
+// desktop drops, select all, delete and open-with-the-desktop handlers, and the keys
+// that move songs as the drops do.
 
 #include "HandlerGuard.h"
 #include "Services.h"
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+
+#include <optional>
 
 class QAction;
 class SongList;
@@ -39,6 +42,16 @@ public:
     void EditMenuSelectAllClick();
     void EditMenuDeleteClick();
     void ListView1DblClick();
+    // Alt+Up and Alt+Down: the selected songs one row up or down, still selected.
+    void KeyMoveUpClick();
+    void KeyMoveDownClick();
+
+    // Moves the selected songs of `source` before row `successor` of this list (to its
+    // end when none): the move of a drop. When `selectMoved`, the moved songs become the
+    // list's selection, and a move within the list carries its current row along.
+    void takeSelectedSongs(SongListView *source, std::optional<int> successor, bool selectMoved);
+    // Shows the window, brings it to the front and gives its list the focus.
+    void focusList();
 
 protected:
     enum class ListChange { DragDrop, ShellDrop, Delete };
@@ -56,11 +69,15 @@ protected:
     template<typename Window>
     QAction *addCommand(QMenu *menu, const QString &caption, void (Window::*handler)(), const QKeySequence &key = {})
     {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(key);
-        auto *window = static_cast<Window *>(this);
-        connect(action, &QAction::triggered, window, guarded(window, handler));
-        return action;
+        return bind(menu->addAction(caption), handler, key);
+    }
+    // A key of the window's own, in no menu, bound to a handler of the window.
+    template<typename Window>
+    QAction *addKey(const QKeySequence &key, void (Window::*handler)())
+    {
+        auto *action = new QAction(this);
+        addAction(action);
+        return bind(action, handler, key);
     }
     // The list's popup menu, shown where the user asked for it.
     QMenu *createListPopupMenu();
@@ -70,5 +87,16 @@ protected:
     void appendSongs(const QStringList &files);
 
 private:
+    template<typename Window>
+    QAction *bind(QAction *action, void (Window::*handler)(), const QKeySequence &key)
+    {
+        action->setShortcut(key);
+        auto *window = static_cast<Window *>(this);
+        connect(action, &QAction::triggered, window, guarded(window, handler));
+        return action;
+    }
+    // Where the current row stands among the selected rows, when it is one of them.
+    std::optional<int> currentAmongSelected() const;
+
     Services m_services;
 };

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "HelpEngine.h"
 #include "ProductInfo.h"
+#include "ReadableColor.h"
 #include "SelectionExport.h"
 #include "SongList.h"
 #include "SongListView.h"
@@ -70,6 +71,7 @@ TForm1::TForm1(const Services &services, QWidget *parent)
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
     setupPopupMenu();
+    setupKeys();
     setupStatusBar();
     setupList();
     watchActivation();
@@ -141,6 +143,12 @@ void TForm1::setupPopupMenu()
     PopMenuEnv = add(u"環境(&E)..."_s, &TForm1::OptionMenuEnvClick);
     PopupMenu1->addSeparator();
     PopupMenuInfo = add(u"情報"_s, &TForm1::ViewMenuInfoClick);
+}
+
+void TForm1::setupKeys()
+{
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::KeySendToPoolClick);
+    addKey(QKeySequence(Qt::Key_F6), &TForm1::KeyOtherWindowClick);
 }
 
 // The panels sit edge to edge from the left at their own widths, as on a native status
@@ -228,13 +236,33 @@ void TForm1::UpdateStatusBar()
 {
     const SongTotals totals = TotalSongs(songs());
     m_statusWarning = totals.isWarning();
-    QPalette palette = statusBar()->palette();
-    palette.setColor(QPalette::WindowText, m_statusWarning ? Qt::red : Qt::black);
-    for (QLabel *panel : m_panels)
-        panel->setPalette(palette);
+    colourStatusPanels();
     m_panels[SongCountPanel]->setText(u"%1 Songs"_s.arg(totals.count));
     m_panels[TotalTimePanel]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
     m_panels[TotalSizePanel]->setText(totals.sizeText);
+}
+
+void TForm1::colourStatusPanels()
+{
+    // The window's palette, not the bar's: on a change of palette the window hears of it
+    // before its children have taken the new one.
+    const QPalette window = palette();
+    const QColor text = m_statusWarning ? LightenedToRead(Qt::red, window.color(QPalette::Window))
+                                        : window.color(QPalette::WindowText);
+    for (QLabel *panel : m_panels) {
+        if (!panel) // a change of palette while the window is being made
+            return;
+        QPalette colored = panel->palette();
+        colored.setColor(QPalette::WindowText, text);
+        panel->setPalette(colored);
+    }
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    SongListWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourStatusPanels();
 }
 
 void TForm1::ApplicationIdle()
@@ -347,4 +375,19 @@ void TForm1::HelpMenuTopicsClick()
 void TForm1::HelpMenuAboutClick()
 {
     AboutDlg->exec();
+}
+
+void TForm1::KeySendToPoolClick()
+{
+    // A drag starts only with songs selected; the pool is shown so the songs are seen arriving.
+    if (!Form2 || songs().selectedCount() == 0)
+        return;
+    Form2->show();
+    Form2->takeSelectedSongs(ListView1, std::nullopt, false);
+}
+
+void TForm1::KeyOtherWindowClick()
+{
+    if (Form2)
+        Form2->focusList();
 }

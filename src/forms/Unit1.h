@@ -61,19 +61,27 @@ public:
     void HelpMenuContentsClick();
     void HelpMenuTopicsClick();
     void HelpMenuAboutClick();
+    // Alt+Left: the selected songs go to the pool, as a drag to it takes them.
+    void KeySendToPoolClick();
+    // F6: the pool's list takes the focus, the pool shown first when hidden.
+    void KeyOtherWindowClick();
 
 protected:
     void listChanged(ListChange change, const SongListView *source) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
     void setupMenus();
     void setupPopupMenu();
+    void setupKeys();
     void setupStatusBar();
     void setupList();
     void watchActivation();
+    // The panels' text: the palette's own, or a red that reads on it once the plan no longer fits.
+    void colourStatusPanels();
 
     std::array<QLabel *, StatusPanelCount> m_panels{};
     bool m_statusWarning = false;

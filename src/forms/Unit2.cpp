@@ -39,6 +39,7 @@ TForm2::TForm2(const Services &services, QWidget *parent)
     PlaceWindow(this, QRect(6, 54, 222, 380));
     setupMenus();
     setupPopupMenu();
+    setupKeys();
     setupList();
     FormCreate();
 }
@@ -97,6 +98,12 @@ void TForm2::setupPopupMenu()
     PopupMenuInfo = add(u"情報(&I)"_s, &TForm2::ViewMenuInfoClick);
 }
 
+void TForm2::setupKeys()
+{
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Right), &TForm2::KeySendToSelectionClick);
+    addKey(QKeySequence(Qt::Key_F6), &TForm2::KeyOtherWindowClick);
+}
+
 void TForm2::setupList()
 {
     QHeaderView *header = ListView1->header();
@@ -139,6 +146,20 @@ void TForm2::ViewMenuInfoClick()
 void TForm2::PopMenuEnvClick()
 {
     Form3->exec();
+}
+
+void TForm2::KeySendToSelectionClick()
+{
+    if (!Form1 || songs().selectedCount() == 0)
+        return;
+    const QModelIndex current = Form1->ListView1->currentIndex();
+    Form1->takeSelectedSongs(ListView1, current.isValid() ? std::optional(current.row()) : std::nullopt, true);
+}
+
+void TForm2::KeyOtherWindowClick()
+{
+    if (Form1)
+        Form1->focusList();
 }
 
 void TForm2::ListView1ColumnClick(int column)

@@ -40,6 +40,11 @@ public:
     void ListView1ColumnClick(int column);
     void SortMenuByXXClick(const QAction *sender);
     int ListView1Compare(const SongItem &Item1, const SongItem &Item2) const;
+    // Alt+Right: the selected songs go into the selection before its current row (at its
+    // end when there is none), and are selected there.
+    void KeySendToSelectionClick();
+    // F6: the selection's list takes the focus.
+    void KeyOtherWindowClick();
 
     std::optional<QString> SelectSearchFolder();
     void SearchWavFiles(const QString &folder);
@@ -54,6 +59,7 @@ private:
     void setupMenus();
     void setupSortMenu(QMenu *menu);
     void setupPopupMenu();
+    void setupKeys();
     void setupList();
     void sortBy(int chosen);
 

@@ -20,9 +20,6 @@ TAboutDlg::TAboutDlg(const Services &services, QWidget *parent)
 {
     setWindowTitle(u"About "_s + ProductInfo::Title);
     setFont(WindowFont());
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    setPalette(black);
     setFixedSize(289, 119);
     setupPanel(*services.shell);
     setupButton();

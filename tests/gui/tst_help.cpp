@@ -123,6 +123,25 @@ private Q_SLOTS:
         }
     }
 
+    // The keys the list windows have beyond their menus are each in the topic on moving songs.
+    void everyWindowKeyIsDocumented()
+    {
+        const auto book = HelpBook::load(shippedHelp);
+        QVERIFY(book);
+        const HelpTopic *lists = book->byId(u"lists"_s);
+        QVERIFY(lists);
+        FormsFixture forms;
+        QStringList keys;
+        for (const QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)}) {
+            for (const QAction *key : window->actions())
+                keys << key->shortcut().toString(QKeySequence::PortableText);
+        }
+        for (const QString &key : {u"Alt+Up"_s, u"Alt+Down"_s, u"Alt+Left"_s, u"Alt+Right"_s, u"F6"_s})
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        for (const QString &key : keys)
+            QVERIFY2(lists->html.contains(key), qPrintable(key));
+    }
+
     void finderFindsTopicsByWords_data()
     {
         QTest::addColumn<QString>("words");

@@ -1,5 +1,5 @@
-// What both list windows share: moves by drag and drop, desktop drops, delete,
-// select all and opening songs with the desktop.
+// What both list windows share: moves by drag and drop and by the keys that do the
+// same, desktop drops, delete, select all and opening songs with the desktop.
 #include "FakeServices.h"
 #include "Forms.h"
 #include "ListInspection.h"
@@ -12,6 +12,7 @@
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
@@ -30,6 +31,26 @@ QPoint rowPoint(const SongListView *view, int row)
 QPoint belowLastRow(const SongListView *view)
 {
     return QPoint(5, view->viewport()->height() - 2);
+}
+
+SongListWindow *listWindow(int which)
+{
+    return which == 0 ? static_cast<SongListWindow *>(Form1) : Form2;
+}
+
+// A key pressed in a window's list, with the window active as the user has it.
+void press(SongListWindow *window, QKeyCombination key)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->ListView1->setFocus();
+    QTest::keyClick(window->ListView1, key.key(), key.keyboardModifiers());
+}
+
+void select(SongList &list, const QList<int> &rows)
+{
+    for (const int row : rows)
+        list.setSelected(row, true);
 }
 
 } // namespace
@@ -58,6 +79,16 @@ private Q_SLOTS:
     void doubleClickOpensSelectedInOrder();
     void doubleClickOpensNamesInAnyBytes();
     void disabledCommandDoesNothing();
+    void altUpDownMoveOneRow_data();
+    void altUpDownMoveOneRow();
+    void altUpDownCarryTheCurrentRow();
+    void altLeftSendsToThePool_data();
+    void altLeftSendsToThePool();
+    void altRightSendsToTheSelection_data();
+    void altRightSendsToTheSelection();
+    void keyMovesDropVanishedSongs();
+    void f6SwitchesWindows_data();
+    void f6SwitchesWindows();
 
 private:
     // Songs named n0, n1, ... in the given list.
@@ -383,6 +414,215 @@ void TestListWindows::disabledCommandDoesNothing()
     QVERIFY(Form1->EditMenuDelete->isEnabled());
     QTest::keyClick(Form1->ListView1, Qt::Key_Delete);
     QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"s2"_s}));
+}
+
+void TestListWindows::altUpDownMoveOneRow_data()
+{
+    QTest::addColumn<int>("window"); // 0: the selection, 1: the pool
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    const QKeyCombination up(Qt::AltModifier, Qt::Key_Up);
+    const QKeyCombination down(Qt::AltModifier, Qt::Key_Down);
+    const QStringList unchanged{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s};
+    for (const int window : {0, 1}) {
+        const char *name = window == 0 ? "selection" : "pool";
+        const auto row = [name](const char *what) -> QTestData & { return QTest::addRow("%s: %s", name, what); };
+        row("up, at the top") << window << up << QList<int>{0, 1} << unchanged << QList<int>{0, 1};
+        row("down, at the top") << window << down << QList<int>{0, 1}
+                                << QStringList{u"s2"_s, u"s0"_s, u"s1"_s, u"s3"_s, u"s4"_s} << QList<int>{1, 2};
+        row("up, in the middle") << window << up << QList<int>{2}
+                                 << QStringList{u"s0"_s, u"s2"_s, u"s1"_s, u"s3"_s, u"s4"_s} << QList<int>{1};
+        row("down, in the middle") << window << down << QList<int>{2}
+                                   << QStringList{u"s0"_s, u"s1"_s, u"s3"_s, u"s2"_s, u"s4"_s} << QList<int>{3};
+        row("up, at the bottom") << window << up << QList<int>{3, 4}
+                                 << QStringList{u"s0"_s, u"s1"_s, u"s3"_s, u"s4"_s, u"s2"_s} << QList<int>{2, 3};
+        row("down, at the bottom") << window << down << QList<int>{3, 4} << unchanged << QList<int>{3, 4};
+        // Scattered songs move as a drop of them moves them: gathered, in their order.
+        row("up, scattered") << window << up << QList<int>{1, 3}
+                             << QStringList{u"s1"_s, u"s3"_s, u"s0"_s, u"s2"_s, u"s4"_s} << QList<int>{0, 1};
+        row("down, scattered") << window << down << QList<int>{1, 3}
+                               << QStringList{u"s0"_s, u"s2"_s, u"s4"_s, u"s1"_s, u"s3"_s} << QList<int>{3, 4};
+        row("up, none selected") << window << up << QList<int>{} << unchanged << QList<int>{};
+        row("down, none selected") << window << down << QList<int>{} << unchanged << QList<int>{};
+    }
+}
+
+void TestListWindows::altUpDownMoveOneRow()
+{
+    QFETCH(int, window);
+    QFETCH(QKeyCombination, key);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, selectedAfter);
+    SongListWindow *list = listWindow(window);
+    fill(list, u"s"_s, 5);
+    SongListWindow *other = listWindow(1 - window);
+    fill(other, u"other"_s, 2);
+    select(list->songs(), selected);
+
+    press(list, key);
+
+    QTEST(captions(list->songs()), "order");
+    QCOMPARE(selectedRows(list->songs()), selectedAfter);
+    QCOMPARE(list->songs().selectedCount(), selectedAfter.size());
+    QCOMPARE(other->songs().count(), 2);
+    QVERIFY(QApplication::activeWindow() == list);
+    // The menus are as they were: the keys are the windows' own.
+    for (const QAction *command : list->findChildren<QAction *>()) {
+        if (command->shortcut() == QKeySequence(key))
+            QVERIFY(command->associatedObjects() == QObjectList{list});
+    }
+}
+
+// Moving on with the keys goes on from the moved songs.
+void TestListWindows::altUpDownCarryTheCurrentRow()
+{
+    fill(Form1, u"s"_s, 6);
+    Form1->songs().setSelected(1, true);
+    Form1->songs().selectionModel()->setCurrentIndex(Form1->songs().index(2, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    press(Form1, QKeyCombination(Qt::AltModifier, Qt::Key_Down));
+    press(Form1, QKeyCombination(Qt::AltModifier, Qt::Key_Down));
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"s3"_s, u"s4"_s, u"s1"_s, u"s2"_s, u"s5"_s}));
+    QCOMPARE(selectedRows(Form1->songs()), (QList<int>{3, 4}));
+    QCOMPARE(Form1->ListView1->currentIndex().row(), 4);
+    QTest::keyClick(Form1->ListView1, Qt::Key_Down);
+    QCOMPARE(selectedRows(Form1->songs()), QList<int>{5});
+}
+
+void TestListWindows::altLeftSendsToThePool_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QStringList>("pool");
+    QTest::newRow("top") << QList<int>{0, 1} << QStringList{u"s2"_s, u"s3"_s, u"s4"_s}
+                         << QStringList{u"p0"_s, u"p1"_s, u"p2"_s, u"s0"_s, u"s1"_s};
+    QTest::newRow("middle") << QList<int>{2} << QStringList{u"s0"_s, u"s1"_s, u"s3"_s, u"s4"_s}
+                            << QStringList{u"p0"_s, u"p1"_s, u"p2"_s, u"s2"_s};
+    QTest::newRow("bottom") << QList<int>{4} << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s}
+                            << QStringList{u"p0"_s, u"p1"_s, u"p2"_s, u"s4"_s};
+    QTest::newRow("scattered") << QList<int>{0, 2, 4} << QStringList{u"s1"_s, u"s3"_s}
+                               << QStringList{u"p0"_s, u"p1"_s, u"p2"_s, u"s0"_s, u"s2"_s, u"s4"_s};
+    QTest::newRow("none selected") << QList<int>{} << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"s4"_s}
+                                   << QStringList{u"p0"_s, u"p1"_s, u"p2"_s};
+}
+
+void TestListWindows::altLeftSendsToThePool()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, selection);
+    fill(Form1, u"s"_s, 5);
+    fill(Form2, u"p"_s, 3);
+    Form2->songs().setSelected(1, true);
+    Form1->UpdateStatusBar();
+    select(Form1->songs(), selected);
+
+    press(Form1, QKeyCombination(Qt::AltModifier, Qt::Key_Left));
+
+    QCOMPARE(captions(Form1->songs()), selection);
+    QTEST(captions(Form2->songs()), "pool");
+    QCOMPARE(Form1->songs().selectedCount(), 0);
+    QCOMPARE(selectedRows(Form2->songs()), QList<int>{1}); // as after a drop: the pool's own selection stays
+    QCOMPARE(Form1->statusText(TForm1::SongCountPanel), u"%1 Songs"_s.arg(selection.size()));
+}
+
+void TestListWindows::altRightSendsToTheSelection_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("current"); // the selection's current row; -1: none
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<QStringList>("pool");
+    const QStringList wholePool{u"p0"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s};
+    QTest::newRow("top, before the current row")
+        << QList<int>{0, 1} << 1 << QStringList{u"s0"_s, u"p0"_s, u"p1"_s, u"s1"_s, u"s2"_s} << QList<int>{1, 2}
+        << QStringList{u"p2"_s, u"p3"_s, u"p4"_s};
+    QTest::newRow("middle, no current row") << QList<int>{2} << -1 << QStringList{u"s0"_s, u"s1"_s, u"s2"_s, u"p2"_s}
+                                            << QList<int>{3} << QStringList{u"p0"_s, u"p1"_s, u"p3"_s, u"p4"_s};
+    QTest::newRow("bottom, before the first row")
+        << QList<int>{4} << 0 << QStringList{u"p4"_s, u"s0"_s, u"s1"_s, u"s2"_s} << QList<int>{0}
+        << QStringList{u"p0"_s, u"p1"_s, u"p2"_s, u"p3"_s};
+    QTest::newRow("scattered, before the last row")
+        << QList<int>{0, 2, 4} << 2 << QStringList{u"s0"_s, u"s1"_s, u"p0"_s, u"p2"_s, u"p4"_s, u"s2"_s}
+        << QList<int>{2, 3, 4} << QStringList{u"p1"_s, u"p3"_s};
+    QTest::newRow("none selected") << QList<int>{} << 1 << QStringList{u"s0"_s, u"s1"_s, u"s2"_s} << QList<int>{0}
+                                   << wholePool;
+}
+
+void TestListWindows::altRightSendsToTheSelection()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
+    QFETCH(QStringList, selection);
+    QFETCH(QList<int>, selectedAfter);
+    fill(Form1, u"s"_s, 3);
+    fill(Form2, u"p"_s, 5);
+    Form1->songs().setSelected(0, true);
+    Form1->UpdateStatusBar();
+    if (current >= 0)
+        Form1->songs().selectionModel()->setCurrentIndex(Form1->songs().index(current, 0),
+                                                         QItemSelectionModel::NoUpdate);
+    select(Form2->songs(), selected);
+
+    press(Form2, QKeyCombination(Qt::AltModifier, Qt::Key_Right));
+
+    QCOMPARE(captions(Form1->songs()), selection);
+    QCOMPARE(selectedRows(Form1->songs()), selectedAfter);
+    QTEST(captions(Form2->songs()), "pool");
+    QCOMPARE(Form2->songs().selectedCount(), 0);
+    QCOMPARE(Form1->statusText(TForm1::SongCountPanel), u"%1 Songs"_s.arg(selection.size()));
+    if (current >= 0) // still the same song: the next songs sent go after these
+        QCOMPARE(Form1->songs().item(Form1->ListView1->currentIndex().row()).caption, u"s%1"_s.arg(current));
+}
+
+// A song whose file has gone leaves its list and reaches no other, and the totals follow.
+void TestListWindows::keyMovesDropVanishedSongs()
+{
+    fill(Form1, u"s"_s, 3);
+    fill(Form2, u"p"_s, 3);
+    Form1->UpdateStatusBar();
+    select(Form1->songs(), {0, 1});
+    QVERIFY(QFile::remove(Form1->songs().item(0).path()));
+    press(Form1, QKeyCombination(Qt::AltModifier, Qt::Key_Down));
+    QCOMPARE(captions(Form1->songs()), (QStringList{u"s2"_s, u"s1"_s}));
+    QCOMPARE(selectedRows(Form1->songs()), QList<int>{1});
+    QCOMPARE(Form1->statusText(TForm1::SongCountPanel), u"2 Songs"_s);
+
+    select(Form2->songs(), {1, 2});
+    QVERIFY(QFile::remove(Form2->songs().item(2).path()));
+    press(Form2, QKeyCombination(Qt::AltModifier, Qt::Key_Right));
+    QCOMPARE(captions(Form2->songs()), QStringList{u"p0"_s});
+    QCOMPARE(Form1->songs().count(), 3);
+    QCOMPARE(Form1->statusText(TForm1::SongCountPanel), u"3 Songs"_s);
+}
+
+void TestListWindows::f6SwitchesWindows_data()
+{
+    QTest::addColumn<bool>("poolHidden");
+    QTest::newRow("pool shown") << false;
+    QTest::newRow("pool hidden") << true;
+}
+
+void TestListWindows::f6SwitchesWindows()
+{
+    QFETCH(bool, poolHidden);
+    press(Form1, QKeyCombination(Qt::Key_F6));
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QCOMPARE(QApplication::focusWidget(), Form2->ListView1);
+
+    press(Form2, QKeyCombination(Qt::Key_F6));
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QCOMPARE(QApplication::focusWidget(), Form1->ListView1);
+
+    if (poolHidden) {
+        Form2->hide();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    QTest::keyClick(Form1->ListView1, Qt::Key_F6);
+    QVERIFY(Form2->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QCOMPARE(QApplication::focusWidget(), Form2->ListView1);
 }
 
 QTEST_MAIN(TestListWindows)

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void menuSharesTheKey();
     void keyChangesOnEmptyPool();
     void dragsSortWhileShellDropsStay();
+    void keyMovesKeepASortedPoolSorted();
     void addFromDialog();
     void infoAndOptionsAreModal();
     void searchAppendsInWalkOrder();
@@ -213,6 +214,21 @@ void TestPool::keyChangesOnEmptyPool()
     clickHeader(0);
     QCOMPARE(pool()->SortKey, 1);
     QCOMPARE(captions(songs()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+}
+
+// Alt+Up and Alt+Down move as drops do: a sorted pool sorts them back, with the
+// selection and the current row on the same songs.
+void TestPool::keyMovesKeepASortedPoolSorted()
+{
+    pool()->WMDropFiles(writeSongs({u"d=1"_s, u"b=1"_s, u"c=1"_s, u"a=1"_s}));
+    pool()->SortMenuByName->trigger();
+    songs().selectionModel()->setCurrentIndex(songs().index(2, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pool()->KeyMoveUpClick();
+    pool()->KeyMoveDownClick();
+    QCOMPARE(captions(songs()), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+    QCOMPARE(songs().selectedRows(), std::vector<int>{2});
+    QCOMPARE(pool()->ListView1->currentIndex().row(), 2);
 }
 
 void TestPool::dragsSortWhileShellDropsStay()

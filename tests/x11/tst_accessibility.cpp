@@ -1,11 +1,13 @@
 // The song lists as a screen reader sees them, with Qt's accessibility on over the AT-SPI
 // bus the fixture starts: a bulk selection change is announced once, for the whole list,
-// and the list's accessible table still answers which rows are selected.
+// and the list's accessible table still answers which rows are selected; a move by the
+// keys is announced as a drop is.
 #include "FakeServices.h"
 #include "Forms.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit1.h"
+#include "Unit6.h"
 #include "WavFixture.h"
 
 #include <QAccessible>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void cleanup();
     void selectAllIsAnnouncedOnce();
     void dropIsAnnouncedOnce();
+    void keyMoveIsAnnouncedLikeADrop();
 
 private:
     QAccessibleTableInterface *table() const;
@@ -141,6 +144,31 @@ void TestAccessibility::dropIsAnnouncedOnce()
     QCOMPARE(m_events, QList<QAccessible::Event>{QAccessible::SelectionWithin});
     QCOMPARE(accessibleSelectedRows(table()), (QList<int>{1, 2, 3}));
     QCOMPARE(table()->cellAt(2, SongList::NameColumn)->text(QAccessible::Name), u"d1"_s);
+}
+
+void TestAccessibility::keyMoveIsAnnouncedLikeADrop()
+{
+    for (int i = 0; i < 200; ++i)
+        InsertSongItem(Form1->songs(), std::nullopt, m_forms->folder.writeWav(u"k%1.wav"_s.arg(i), CdSpec(30)));
+    QCoreApplication::processEvents();
+    // A drop of songs within the list: what a screen reader hears then is what it hears from the keys.
+    Form1->songs().selectOnly(100, 149);
+    m_events.clear();
+    Form1->ListView1DragDrop(Form1->ListView1, QPoint(5, 5));
+    const QList<QAccessible::Event> byDrop = m_events;
+
+    Form1->songs().selectOnly(10, 59);
+    m_events.clear();
+    Form1->KeyMoveDownClick();
+    // One announcement per change of the selection, not one per song: the songs leave
+    // their rows as in the drop, then the moved ones are selected.
+    QCOMPARE(byDrop, QList<QAccessible::Event>{QAccessible::SelectionWithin});
+    QCOMPARE(m_events, (QList<QAccessible::Event>{QAccessible::SelectionWithin, QAccessible::SelectionWithin}));
+    QList<int> moved;
+    for (int row = 11; row <= 60; ++row)
+        moved << row;
+    QCOMPARE(accessibleSelectedRows(table()), moved);
+    QCOMPARE(table()->cellAt(11, SongList::NameColumn)->text(QAccessible::Name), u"k110"_s);
 }
 
 QTEST_MAIN(TestAccessibility)
