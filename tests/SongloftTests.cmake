@@ -34,6 +34,10 @@ add_test(NAME fixture.atspi.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/a
 add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
 set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
+add_test(NAME fixture.weston.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.weston.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.weston.start PROPERTIES FIXTURES_SETUP weston)
+set_tests_properties(fixture.weston.stop  PROPERTIES FIXTURES_CLEANUP weston)
 
 # songloft_add_test_group(<group> <library> <support> tst_a tst_b ...): one test program
 # and one CTest test for each tests/<group>/tst_<name>.cpp named, on the support library's
@@ -52,6 +56,10 @@ function(songloft_add_test_group group lib support)
             # The display is chosen by the X server when the fixture starts it.
             add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
                 ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
+        elseif(group STREQUAL "wayland")
+            # The session's sockets are the compositor's; the platform is left unchosen.
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-weston.sh
+                ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
         else()
             add_test(NAME ${group}.${_name} COMMAND ${_target})
         endif()
@@ -67,6 +75,9 @@ function(songloft_add_test_group group lib support)
             list(APPEND _env "QT_QPA_PLATFORM=xcb"
                 "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
+        elseif(group STREQUAL "wayland")
+            list(APPEND _env "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED weston RESOURCE_LOCK weston)
         endif()
         list(APPEND _env ${SONGLOFT_SANITIZER_ENV})
         set_tests_properties(${group}.${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)

@@ -6,12 +6,14 @@
 #include "FileDialogs.h"
 #include "Forms.h"
 #include "HelpViewer.h"
+#include "PlatformChoice.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
 {
     MessageBoxErrorDisplay errors;
-    Application app(argc, argv, errors);
+    QtArguments arguments(argc, argv, PlatformEnvironment::current());
+    Application app(arguments.count(), arguments.values(), errors);
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;

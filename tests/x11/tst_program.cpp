@@ -80,6 +80,8 @@ void TestProgram::windowsAppearAndTakeDrops()
     QCOMPARE(QRect(selectionRect->x, selectionRect->y, selectionRect->width, selectionRect->height),
              QRect(230, 54, 401, 265));
     QCOMPARE(QRect(poolRect->x, poolRect->y, poolRect->width, poolRect->height), QRect(6, 54, 222, 380));
+    // The selection, the main window, has the keyboard, though the pool came up beside it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.inputFocus(), *selection, 10000);
 
     // A file manager drops two songs onto the middle of the selection window's list.
     WavFolder folder;
