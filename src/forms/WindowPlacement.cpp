@@ -11,8 +11,8 @@ namespace {
 
 // Fits the window's frame into its outer rectangle once the window manager has framed
 // and placed it. Most window managers have done both by the window's first exposure;
-// weston places the frame only once the window has drawn itself, and says so only
-// by moving the frame.
+// weston may place the frame only once the window has drawn itself, and then says so
+// only by moving the frame.
 class FrameCorrection final : public QObject
 {
 public:
@@ -40,7 +40,8 @@ private:
     void exposed()
     {
         const FramePlacement placement = FrameAround(*m_window, m_outer.topLeft());
-        if (placement.declared) {
+        // weston makes a frame at the screen's corner and moves it into place later.
+        if (placement.declared || FrameWindowOrigin(*m_window).value_or(QPoint()) != QPoint()) {
             fit(placement.frame);
             return;
         }

@@ -48,6 +48,19 @@ std::optional<QPoint> ClientOriginOnScreen(const QWidget &window)
     return QPoint(origin->dst_x, origin->dst_y);
 }
 
+std::optional<QPoint> FrameWindowOrigin(const QWidget &window)
+{
+    xcb_connection_t *connection = X11Connection();
+    const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, window);
+    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, tree->parent, tree->root, 0, 0), nullptr));
+    if (!origin)
+        return std::nullopt;
+    return QPoint(origin->dst_x, origin->dst_y);
+}
+
 FrameMoveWatch::FrameMoveWatch(QWidget *window)
     : QObject(window)
 {

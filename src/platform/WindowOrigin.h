@@ -15,6 +15,10 @@ class QWidget;
 // The client area's top left corner on the screen; none where the window system cannot say.
 std::optional<QPoint> ClientOriginOnScreen(const QWidget &window);
 
+// Where the window manager's frame window around `window` stands on the screen (on X11,
+// shadows included); none without one.
+std::optional<QPoint> FrameWindowOrigin(const QWidget &window);
+
 // Tells each time the window manager moves or sizes the frame it put around a window
 // (on X11; elsewhere, or without a frame, it never does).
 class FrameMoveWatch final
