@@ -12,14 +12,16 @@ build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-
     qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins libxcb1-dev pkg-config
     fonts-noto-cjk qt6-translations-l10n)
 
-# Tests and benchmarks: X and sound servers of their own, a Wayland desktop with Xwayland
+# Tests and benchmarks: X and sound servers of their own, an X window manager that frames
+# windows, a Wayland desktop with Xwayland
 # and Qt's Wayland plugin (a user's Wayland session), the accessibility bus, the
 # Japanese locale's sources and C library messages, the X client of the end-to-end
 # tests, the sanitizer and fuzzer toolchain, the linker both builds use (lld-14 for
 # clang-14, lld for the name g++ looks for), the format check.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
     dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev lld-14 lld clang-format-14 imagemagick
-    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n weston xwayland qt6-wayland)
+    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n openbox weston xwayland
+    qt6-wayland)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in

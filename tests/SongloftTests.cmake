@@ -34,6 +34,10 @@ add_test(NAME fixture.atspi.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/a
 add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
 set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
+add_test(NAME fixture.openbox.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/openbox.sh start ${SONGLOFT_FIXTURE_DIR})
+add_test(NAME fixture.openbox.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/openbox.sh stop  ${SONGLOFT_FIXTURE_DIR})
+set_tests_properties(fixture.openbox.start PROPERTIES FIXTURES_SETUP openbox)
+set_tests_properties(fixture.openbox.stop  PROPERTIES FIXTURES_CLEANUP openbox)
 add_test(NAME fixture.weston.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh start ${SONGLOFT_FIXTURE_DIR})
 add_test(NAME fixture.weston.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh stop  ${SONGLOFT_FIXTURE_DIR})
 set_tests_properties(fixture.weston.start PROPERTIES FIXTURES_SETUP weston)
@@ -56,6 +60,9 @@ function(songloft_add_test_group group lib support)
             # The display is chosen by the X server when the fixture starts it.
             add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
                 ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
+        elseif(group STREQUAL "x11wm")
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
+                ${SONGLOFT_FIXTURE_DIR}/openbox $<TARGET_FILE:${_target}>)
         elseif(group STREQUAL "wayland")
             # The session's sockets are the compositor's; the platform is left unchosen.
             add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-weston.sh
@@ -75,6 +82,9 @@ function(songloft_add_test_group group lib support)
             list(APPEND _env "QT_QPA_PLATFORM=xcb"
                 "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
+        elseif(group STREQUAL "x11wm")
+            list(APPEND _env "QT_QPA_PLATFORM=xcb")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED openbox RESOURCE_LOCK openbox)
         elseif(group STREQUAL "wayland")
             list(APPEND _env "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED weston RESOURCE_LOCK weston)

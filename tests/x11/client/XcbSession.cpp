@@ -92,6 +92,16 @@ std::optional<ScreenRect> XcbSession::rectOnScreen(xcb_window_t window) const
     return ScreenRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
+std::optional<ScreenRect> XcbSession::frameRectOnScreen(xcb_window_t window) const
+{
+    std::optional<ScreenRect> rect = rectOnScreen(window);
+    const std::vector<uint32_t> extents = cardinals(window, atom("_NET_FRAME_EXTENTS"));
+    if (!rect || extents.size() != 4)
+        return rect;
+    const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
+    return ScreenRect{rect->x - left, rect->y - top, rect->width + left + right, rect->height + top + bottom};
+}
+
 std::optional<ScreenRect> XcbSession::parentRectOnScreen(xcb_window_t window) const
 {
     const Reply<xcb_query_tree_reply_t> tree(

@@ -37,6 +37,9 @@ public:
     std::vector<xcb_window_t> windowsTitled(const std::string &title) const;
     std::string title(xcb_window_t window) const;
     std::optional<ScreenRect> rectOnScreen(xcb_window_t window) const;
+    // The window with the frame the window manager declares around it (_NET_FRAME_EXTENTS);
+    // the bare window where there is none.
+    std::optional<ScreenRect> frameRectOnScreen(xcb_window_t window) const;
     // The window the window manager holds this window in (its frame window), if any.
     std::optional<ScreenRect> parentRectOnScreen(xcb_window_t window) const;
     // The window that has the keyboard: the X server's input focus, and the one the window
