@@ -40,21 +40,26 @@ private:
     void exposed()
     {
         const FramePlacement placement = FrameAround(*m_window, m_outer.topLeft());
-        // weston makes a frame at the screen's corner and moves it into place later.
-        if (placement.declared || FrameWindowOrigin(*m_window).value_or(QPoint()) != QPoint()) {
+        if (placement.declared) {
             fit(placement.frame);
             return;
         }
-        // Wait for the window manager to move the frame where the program asked.
-        m_exposedAt = ClientOriginOnScreen(*m_window).value_or(QPoint());
+        // weston makes its frame at the screen's corner and moves it into place once the
+        // window has drawn itself. Watching comes before looking, so no move slips by.
         auto *watch = new FrameMoveWatch(m_window);
         connect(watch, &FrameMoveWatch::frameMoved, this, [this, watch] {
-            if (ClientOriginOnScreen(*m_window).value_or(m_exposedAt) == m_exposedAt)
-                return;
-            watch->deleteLater();
-            fit(FrameAround(*m_window, m_outer.topLeft()).frame);
+            if (frameInPlace()) {
+                watch->deleteLater();
+                fit(FrameAround(*m_window, m_outer.topLeft()).frame);
+            }
         });
+        if (frameInPlace()) {
+            watch->deleteLater();
+            fit(placement.frame);
+        }
     }
+
+    bool frameInPlace() const { return FrameWindowOrigin(*m_window).value_or(QPoint()) != QPoint(); }
 
     void fit(const QMargins &frame)
     {
@@ -65,7 +70,6 @@ private:
 
     QWidget *m_window;
     QRect m_outer;
-    QPoint m_exposedAt;
 };
 
 } // namespace

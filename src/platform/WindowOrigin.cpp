@@ -32,6 +32,21 @@ Reply<xcb_query_tree_reply_t> TreeAbove(xcb_connection_t *connection, const QWid
     return Reply<xcb_query_tree_reply_t>(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
 }
 
+std::optional<QPoint> OriginOnScreen(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+{
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+    return origin ? std::optional(QPoint(origin->dst_x, origin->dst_y)) : std::nullopt;
+}
+
+// The window manager's window that holds `tree`'s window, if any.
+std::optional<xcb_window_t> FrameWindow(const Reply<xcb_query_tree_reply_t> &tree)
+{
+    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return tree->parent;
+}
+
 } // namespace
 
 std::optional<QPoint> ClientOriginOnScreen(const QWidget &window)
@@ -40,35 +55,25 @@ std::optional<QPoint> ClientOriginOnScreen(const QWidget &window)
     const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, window);
     if (!tree)
         return std::nullopt;
-    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, xcb_window_t(window.internalWinId()), tree->root, 0, 0),
-        nullptr));
-    if (!origin)
-        return std::nullopt;
-    return QPoint(origin->dst_x, origin->dst_y);
+    return OriginOnScreen(connection, xcb_window_t(window.internalWinId()), tree->root);
 }
 
 std::optional<QPoint> FrameWindowOrigin(const QWidget &window)
 {
     xcb_connection_t *connection = X11Connection();
     const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, window);
-    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, tree->parent, tree->root, 0, 0), nullptr));
-    if (!origin)
-        return std::nullopt;
-    return QPoint(origin->dst_x, origin->dst_y);
+    const std::optional<xcb_window_t> frame = FrameWindow(tree);
+    return frame ? OriginOnScreen(connection, *frame, tree->root) : std::nullopt;
 }
 
 FrameMoveWatch::FrameMoveWatch(QWidget *window)
     : QObject(window)
 {
     xcb_connection_t *connection = X11Connection();
-    const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, *window);
-    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+    const std::optional<xcb_window_t> frame = FrameWindow(TreeAbove(connection, *window));
+    if (!frame)
         return;
-    m_frame = tree->parent;
+    m_frame = *frame;
     // The frame is the window manager's; this asks for its changes on this program's
     // connection only.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
