@@ -20,28 +20,16 @@ target_link_libraries(songloft_test_support PUBLIC songloft_test_support_core so
 # they change with Qt Network, which the tests of the sound back end bring in.
 songloft_reuse_precompiled_headers(songloft_platform songloft_test_support)
 
-# Sound output and an X server are started by CTest fixtures, never taken from the
-# developer's session: the fixtures point the tests at their own sockets.
-add_test(NAME fixture.pulse.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.pulse.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.pulse.start PROPERTIES FIXTURES_SETUP pulse)
-set_tests_properties(fixture.pulse.stop  PROPERTIES FIXTURES_CLEANUP pulse)
-add_test(NAME fixture.xvfb.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.xvfb.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
-set_tests_properties(fixture.xvfb.stop  PROPERTIES FIXTURES_CLEANUP xvfb)
-add_test(NAME fixture.atspi.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
-set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
-add_test(NAME fixture.openbox.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/openbox.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.openbox.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/openbox.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.openbox.start PROPERTIES FIXTURES_SETUP openbox)
-set_tests_properties(fixture.openbox.stop  PROPERTIES FIXTURES_CLEANUP openbox)
-add_test(NAME fixture.weston.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.weston.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/weston.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.weston.start PROPERTIES FIXTURES_SETUP weston)
-set_tests_properties(fixture.weston.stop  PROPERTIES FIXTURES_CLEANUP weston)
+# Sound output, X servers and desktops are started by CTest fixtures, never taken from the
+# developer's session: the fixtures point the tests at their own sockets. Each is
+# tests/fixtures/<name>.sh start|stop, named <name> for FIXTURES_REQUIRED.
+foreach(_fixture pulse xvfb atspi openbox weston)
+    set(_script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/${_fixture}.sh)
+    add_test(NAME fixture.${_fixture}.start COMMAND ${_script} start ${SONGLOFT_FIXTURE_DIR})
+    add_test(NAME fixture.${_fixture}.stop  COMMAND ${_script} stop  ${SONGLOFT_FIXTURE_DIR})
+    set_tests_properties(fixture.${_fixture}.start PROPERTIES FIXTURES_SETUP ${_fixture})
+    set_tests_properties(fixture.${_fixture}.stop  PROPERTIES FIXTURES_CLEANUP ${_fixture})
+endforeach()
 
 # songloft_add_test_group(<group> <library> <support> tst_a tst_b ...): one test program
 # and one CTest test for each tests/<group>/tst_<name>.cpp named, on the support library's

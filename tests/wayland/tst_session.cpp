@@ -1,6 +1,6 @@
 // The built program on a Wayland desktop (weston) that also offers X11 through Xwayland,
 // with Qt's Wayland plugin installed and no platform chosen, as a user starts it.
-#include "XcbSession.h"
+#include "ProgramWindows.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,12 +13,6 @@ namespace {
 QRect toRect(const ScreenRect &rect)
 {
     return QRect(rect.x, rect.y, rect.width, rect.height);
-}
-
-std::optional<xcb_window_t> onlyWindowTitled(const XcbSession &x, const char *title)
-{
-    const auto windows = x.windowsTitled(title);
-    return windows.size() == 1 ? std::optional(windows.front()) : std::nullopt;
 }
 
 // Saves what the compositor shows as <artifacts>/<name>, for a person to look at.
@@ -66,10 +60,7 @@ void TestWaylandSession::initTestCase()
 
 void TestWaylandSession::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    EndProgram(m_program);
 }
 
 void TestWaylandSession::windowsStandSideBySideOnXwayland()
@@ -79,33 +70,33 @@ void TestWaylandSession::windowsStandSideBySideOnXwayland()
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
     // Both windows are X11 windows: Xwayland's clients see them.
-    std::optional<xcb_window_t> selection;
-    std::optional<xcb_window_t> pool;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (selection = onlyWindowTitled(m_x, "Songloft T9/K")) && (pool = onlyWindowTitled(m_x, "Wav Pool")), 30000);
+    std::optional<ProgramWindows> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = FindProgramWindows(m_x)), 30000);
+    const xcb_window_t selection = windows->selection;
+    const xcb_window_t pool = windows->pool;
 
     // Their frames, as the window manager drew them, at the designed places, side by side.
     // weston's frame window holds a 32-pixel shadow on each side around the frame it draws.
     const auto frameOf = [&](xcb_window_t window) {
         return toRect(m_x.parentRectOnScreen(window).value_or(ScreenRect{})).adjusted(32, 32, -32, -32);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(frameOf(*selection), QRect(230, 54, 401, 265), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(frameOf(*pool), QRect(6, 54, 222, 380), 10000);
-    QVERIFY(!frameOf(*selection).intersects(frameOf(*pool)));
+    QTRY_COMPARE_WITH_TIMEOUT(frameOf(selection), QRect(230, 54, 401, 265), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(frameOf(pool), QRect(6, 54, 222, 380), 10000);
+    QVERIFY(!frameOf(selection).intersects(frameOf(pool)));
     // The frames are really there, around smaller client areas.
-    QVERIFY(frameOf(*selection).contains(toRect(*m_x.rectOnScreen(*selection))));
-    QVERIFY(frameOf(*selection) != toRect(*m_x.rectOnScreen(*selection)));
+    QVERIFY(frameOf(selection).contains(toRect(*m_x.rectOnScreen(selection))));
+    QVERIFY(frameOf(selection) != toRect(*m_x.rectOnScreen(selection)));
 
     // The selection, the main window, is the active one and has the keyboard.
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), *selection, 10000);
-    QCOMPARE(m_x.inputFocus(), *selection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), selection, 10000);
+    QCOMPARE(m_x.inputFocus(), selection);
     // ... and keeps it once everything has settled.
     QTest::qWait(500);
-    QCOMPARE(m_x.activeWindow(), *selection);
+    QCOMPARE(m_x.activeWindow(), selection);
 
     saveScreenshot(u"wayland-xwayland.png"_s);
 
-    m_x.requestClose(*selection);
+    m_x.requestClose(selection);
     QVERIFY(m_program.waitForFinished(30000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);

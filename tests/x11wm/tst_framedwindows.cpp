@@ -1,6 +1,6 @@
 // The built program under an X window manager that frames its windows and declares the
 // frames (openbox): the frames, not the windows inside them, stand at the designed places.
-#include "XcbSession.h"
+#include "ProgramWindows.h"
 
 #include <QProcess>
 #include <QTest>
@@ -10,12 +10,6 @@ namespace {
 QRect toRect(const std::optional<ScreenRect> &rect)
 {
     return rect ? QRect(rect->x, rect->y, rect->width, rect->height) : QRect();
-}
-
-std::optional<xcb_window_t> onlyWindowTitled(const XcbSession &x, const char *title)
-{
-    const auto windows = x.windowsTitled(title);
-    return windows.size() == 1 ? std::optional(windows.front()) : std::nullopt;
 }
 
 } // namespace
@@ -43,33 +37,30 @@ void TestFramedWindows::initTestCase()
 
 void TestFramedWindows::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    EndProgram(m_program);
 }
 
 void TestFramedWindows::framesSideBySideAndSelectionActive()
 {
     m_program.start(QStringLiteral(SONGLOFT_PROGRAM), {});
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
-    std::optional<xcb_window_t> selection;
-    std::optional<xcb_window_t> pool;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (selection = onlyWindowTitled(m_x, "Songloft T9/K")) && (pool = onlyWindowTitled(m_x, "Wav Pool")), 30000);
+    std::optional<ProgramWindows> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = FindProgramWindows(m_x)), 30000);
+    const xcb_window_t selection = windows->selection;
+    const xcb_window_t pool = windows->pool;
 
-    QTRY_COMPARE_WITH_TIMEOUT(toRect(m_x.frameRectOnScreen(*selection)), QRect(230, 54, 401, 265), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(toRect(m_x.frameRectOnScreen(*pool)), QRect(6, 54, 222, 380), 10000);
-    QVERIFY(!toRect(m_x.frameRectOnScreen(*selection)).intersects(toRect(m_x.frameRectOnScreen(*pool))));
+    QTRY_COMPARE_WITH_TIMEOUT(toRect(m_x.frameRectOnScreen(selection)), QRect(230, 54, 401, 265), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(toRect(m_x.frameRectOnScreen(pool)), QRect(6, 54, 222, 380), 10000);
+    QVERIFY(!toRect(m_x.frameRectOnScreen(selection)).intersects(toRect(m_x.frameRectOnScreen(pool))));
     // The frames are there: the windows inside are smaller.
-    QVERIFY(toRect(m_x.rectOnScreen(*selection)).width() < 401);
+    QVERIFY(toRect(m_x.rectOnScreen(selection)).width() < 401);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), *selection, 10000);
-    QCOMPARE(m_x.inputFocus(), *selection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.activeWindow(), selection, 10000);
+    QCOMPARE(m_x.inputFocus(), selection);
     QTest::qWait(500);
-    QCOMPARE(m_x.activeWindow(), *selection);
+    QCOMPARE(m_x.activeWindow(), selection);
 
-    m_x.requestClose(*selection);
+    m_x.requestClose(selection);
     QVERIFY(m_program.waitForFinished(30000));
     QCOMPARE(m_program.exitCode(), 0);
 }
