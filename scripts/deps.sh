@@ -6,25 +6,29 @@
 set -eu
 
 # The program: compiler, build tools, Qt (Charts needs the OpenGL module's headers),
-# the PulseAudio client library Qt's sound engines use, the xcb platform plugin, a font
-# with the Japanese glyphs and Qt's own translations.
+# the PulseAudio client library Qt's sound engines use, the xcb platform plugin and the
+# X client library (where a window really is), a font with the Japanese glyphs and Qt's
+# own translations.
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-    qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
-    qt6-translations-l10n)
+    qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins libxcb1-dev pkg-config
+    fonts-noto-cjk qt6-translations-l10n)
 
 # The Debian package: CPack finds the binaries with file and their dependencies with
 # dpkg-shlibdeps.
 package_pkgs=(dpkg-dev file)
 
 # Tests and benchmarks: X and sound servers of their own (the PulseAudio daemon, and
-# PipeWire with its session manager and pulse server), the accessibility bus, the Japanese
-# locale's sources and C library messages, the X client of the end-to-end tests, the
-# sanitizer and fuzzer toolchain, the linker both builds use (lld-14 for clang-14, lld for
-# the name g++ looks for), the format check, and the package's checkers.
+# PipeWire with its session manager and pulse server), an X window manager that frames
+# windows, a Wayland desktop with Xwayland and Qt's Wayland plugin (a user's Wayland
+# session), the accessibility bus, the Japanese locale's sources and C library messages,
+# the X client of the end-to-end tests, the sanitizer and fuzzer toolchain, the linker both
+# builds use (lld-14 for clang-14, lld for the name g++ looks for), the format check, and
+# the package's checkers.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
     pipewire pipewire-pulse wireplumber dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev
     lld-14 lld clang-format-14 imagemagick
-    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n lintian appstream man-db)
+    desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n openbox weston xwayland
+    qt6-wayland lintian appstream man-db)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in

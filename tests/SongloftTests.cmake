@@ -20,24 +20,16 @@ target_link_libraries(songloft_test_support PUBLIC songloft_test_support_core so
 # they change with Qt Network, which the tests of the sound back end bring in.
 songloft_reuse_precompiled_headers(songloft_platform songloft_test_support)
 
-# Sound output and an X server are started by CTest fixtures, never taken from the
-# developer's session: the fixtures point the tests at their own sockets.
-add_test(NAME fixture.pulse.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.pulse.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pulse.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.pulse.start PROPERTIES FIXTURES_SETUP pulse)
-set_tests_properties(fixture.pulse.stop  PROPERTIES FIXTURES_CLEANUP pulse)
-add_test(NAME fixture.pipewire.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pipewire.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.pipewire.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/pipewire.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.pipewire.start PROPERTIES FIXTURES_SETUP pipewire)
-set_tests_properties(fixture.pipewire.stop  PROPERTIES FIXTURES_CLEANUP pipewire)
-add_test(NAME fixture.xvfb.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.xvfb.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/xvfb.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
-set_tests_properties(fixture.xvfb.stop  PROPERTIES FIXTURES_CLEANUP xvfb)
-add_test(NAME fixture.atspi.start COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh start ${SONGLOFT_FIXTURE_DIR})
-add_test(NAME fixture.atspi.stop  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atspi.sh stop  ${SONGLOFT_FIXTURE_DIR})
-set_tests_properties(fixture.atspi.start PROPERTIES FIXTURES_SETUP atspi)
-set_tests_properties(fixture.atspi.stop  PROPERTIES FIXTURES_CLEANUP atspi)
+# Sound output, X servers and desktops are started by CTest fixtures, never taken from the
+# developer's session: the fixtures point the tests at their own sockets. Each is
+# tests/fixtures/<name>.sh start|stop, named <name> for FIXTURES_REQUIRED.
+foreach(_fixture pulse pipewire xvfb atspi openbox weston)
+    set(_script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/${_fixture}.sh)
+    add_test(NAME fixture.${_fixture}.start COMMAND ${_script} start ${SONGLOFT_FIXTURE_DIR})
+    add_test(NAME fixture.${_fixture}.stop  COMMAND ${_script} stop  ${SONGLOFT_FIXTURE_DIR})
+    set_tests_properties(fixture.${_fixture}.start PROPERTIES FIXTURES_SETUP ${_fixture})
+    set_tests_properties(fixture.${_fixture}.stop  PROPERTIES FIXTURES_CLEANUP ${_fixture})
+endforeach()
 
 # songloft_add_test_group(<group> <library> <support> tst_a tst_b ...): one test program
 # and one CTest test for each tests/<group>/tst_<name>.cpp named, on the support library's
@@ -56,6 +48,13 @@ function(songloft_add_test_group group lib support)
             # The display is chosen by the X server when the fixture starts it.
             add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
                 ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
+        elseif(group STREQUAL "x11wm")
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-display.sh
+                ${SONGLOFT_FIXTURE_DIR}/openbox $<TARGET_FILE:${_target}>)
+        elseif(group STREQUAL "wayland")
+            # The session's sockets are the compositor's; the platform is left unchosen.
+            add_test(NAME ${group}.${_name} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/with-weston.sh
+                ${SONGLOFT_FIXTURE_DIR} $<TARGET_FILE:${_target}>)
         else()
             add_test(NAME ${group}.${_name} COMMAND ${_target})
         endif()
@@ -72,6 +71,12 @@ function(songloft_add_test_group group lib support)
             list(APPEND _env "QT_QPA_PLATFORM=xcb"
                 "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb)
+        elseif(group STREQUAL "x11wm")
+            list(APPEND _env "QT_QPA_PLATFORM=xcb")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED openbox RESOURCE_LOCK openbox)
+        elseif(group STREQUAL "wayland")
+            list(APPEND _env "SONGLOFT_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+            set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED weston RESOURCE_LOCK weston)
         endif()
         list(APPEND _env ${SONGLOFT_SANITIZER_ENV})
         set_tests_properties(${group}.${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)

@@ -7,12 +7,14 @@
 #include "Forms.h"
 #include "HandlerGuard.h"
 #include "HelpViewer.h"
+#include "PlatformChoice.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
 {
     MessageBoxErrorDisplay errors;
-    Application app(argc, argv, errors);
+    QtArguments arguments(argc, argv, PlatformEnvironment::current());
+    Application app(arguments.count(), arguments.values(), errors);
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;

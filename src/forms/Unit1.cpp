@@ -207,6 +207,11 @@ void TForm1::showEvent(QShowEvent *event)
     // The first show counts as an activation even where no window manager hands out focus.
     if (!m_activatedBefore) {
         m_activatedBefore = true;
+        // The pool goes on screen before this window does (this event comes before the
+        // window is mapped): window managers that ignore a program's own activation
+        // requests activate the window mapped last, which is then the selection.
+        if (Form2)
+            Form2->show();
         QTimer::singleShot(0, this, guarded(this, &TForm1::FormActivate));
     }
 }

@@ -1,5 +1,6 @@
 // The built program in a real X server, seen from outside as a desktop sees it: its
 // windows, their titles and places, a drop of files from a file manager, and a clean exit.
+#include "ProgramWindows.h"
 #include "WavFixture.h"
 #include "XcbSession.h"
 #include "XdndSource.h"
@@ -13,12 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<xcb_window_t> onlyWindowTitled(const XcbSession &x, const char *title)
-{
-    const auto windows = x.windowsTitled(title);
-    return windows.size() == 1 ? std::optional(windows.front()) : std::nullopt;
-}
 
 // The whole screen as the X server holds it.
 QImage screenshot(const XcbSession &x)
@@ -58,10 +53,7 @@ void TestProgram::initTestCase()
 
 void TestProgram::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    EndProgram(m_program);
 }
 
 void TestProgram::windowsAppearAndTakeDrops()
@@ -69,17 +61,19 @@ void TestProgram::windowsAppearAndTakeDrops()
     m_program.start(QStringLiteral(SONGLOFT_PROGRAM), {});
     QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
 
-    std::optional<xcb_window_t> selection;
-    std::optional<xcb_window_t> pool;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (selection = onlyWindowTitled(m_x, "Songloft T9/K")) && (pool = onlyWindowTitled(m_x, "Wav Pool")), 30000);
+    std::optional<ProgramWindows> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = FindProgramWindows(m_x)), 30000);
+    const xcb_window_t selection = windows->selection;
+    const xcb_window_t pool = windows->pool;
 
-    const auto selectionRect = m_x.rectOnScreen(*selection);
-    const auto poolRect = m_x.rectOnScreen(*pool);
+    const auto selectionRect = m_x.rectOnScreen(selection);
+    const auto poolRect = m_x.rectOnScreen(pool);
     QVERIFY(selectionRect && poolRect);
     QCOMPARE(QRect(selectionRect->x, selectionRect->y, selectionRect->width, selectionRect->height),
              QRect(230, 54, 401, 265));
     QCOMPARE(QRect(poolRect->x, poolRect->y, poolRect->width, poolRect->height), QRect(6, 54, 222, 380));
+    // The selection, the main window, has the keyboard, though the pool came up beside it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.inputFocus(), selection, 10000);
 
     // A file manager drops two songs onto the middle of the selection window's list.
     WavFolder folder;
@@ -88,7 +82,7 @@ void TestProgram::windowsAppearAndTakeDrops()
         uris += QUrl::fromLocalFile(folder.writeWav(u"song %1.wav"_s.arg(seconds), CdSpec(seconds))).toEncoded()
                 + "\r\n";
     XdndSource source(m_x);
-    const std::string failure = source.drop(*selection, selectionRect->x + selectionRect->width / 2,
+    const std::string failure = source.drop(selection, selectionRect->x + selectionRect->width / 2,
                                             selectionRect->y + selectionRect->height / 2, uris.toStdString());
     QVERIFY2(failure.empty(), failure.c_str());
 
@@ -99,7 +93,7 @@ void TestProgram::windowsAppearAndTakeDrops()
     }
 
     // Closing the selection window ends the program normally.
-    m_x.requestClose(*selection);
+    m_x.requestClose(selection);
     QVERIFY(m_program.waitForFinished(30000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);

@@ -51,18 +51,34 @@ std::string XcbSession::title(xcb_window_t window) const
 std::vector<xcb_window_t> XcbSession::windowsTitled(const std::string &wanted) const
 {
     std::vector<xcb_window_t> found;
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root()), nullptr));
-    if (!tree)
-        return found;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && title(children[i]) == wanted)
-            found.push_back(children[i]);
+    // A window manager that draws frames holds each program window in a frame window of its own.
+    for (const xcb_window_t top : children(root())) {
+        if (!isViewable(top))
+            continue;
+        if (title(top) == wanted)
+            found.push_back(top);
+        for (const xcb_window_t framed : children(top))
+            if (isViewable(framed) && title(framed) == wanted)
+                found.push_back(framed);
     }
     return found;
+}
+
+std::vector<xcb_window_t> XcbSession::children(xcb_window_t window) const
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t *first = xcb_query_tree_children(tree.get());
+    return std::vector<xcb_window_t>(first, first + xcb_query_tree_children_length(tree.get()));
+}
+
+bool XcbSession::isViewable(xcb_window_t window) const
+{
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 std::optional<ScreenRect> XcbSession::rectOnScreen(xcb_window_t window) const
@@ -74,6 +90,38 @@ std::optional<ScreenRect> XcbSession::rectOnScreen(xcb_window_t window) const
     if (!geometry || !origin)
         return std::nullopt;
     return ScreenRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+std::optional<ScreenRect> XcbSession::frameRectOnScreen(xcb_window_t window) const
+{
+    std::optional<ScreenRect> rect = rectOnScreen(window);
+    const std::vector<uint32_t> extents = cardinals(window, atom("_NET_FRAME_EXTENTS"));
+    if (!rect || extents.size() != 4)
+        return rect;
+    const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
+    return ScreenRect{rect->x - left, rect->y - top, rect->width + left + right, rect->height + top + bottom};
+}
+
+std::optional<ScreenRect> XcbSession::parentRectOnScreen(xcb_window_t window) const
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    if (!tree || tree->parent == tree->root)
+        return std::nullopt;
+    return rectOnScreen(tree->parent);
+}
+
+xcb_window_t XcbSession::inputFocus() const
+{
+    const Reply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_NONE);
+}
+
+xcb_window_t XcbSession::activeWindow() const
+{
+    const std::vector<uint32_t> active = cardinals(root(), atom("_NET_ACTIVE_WINDOW"));
+    return active.empty() ? xcb_window_t(XCB_NONE) : active.front();
 }
 
 std::vector<uint32_t> XcbSession::cardinals(xcb_window_t window, xcb_atom_t property) const
