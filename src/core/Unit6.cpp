@@ -66,7 +66,7 @@ std::optional<SongItem> ProbeSongItem(const SongFile &file, const QString &path)
     song.caption = SongName(path);
     song.subItems[SongItem::TimeSubItem] = TimeText(*seconds);
     song.subItems[SongItem::PathSubItem] = path;
-    song.subItems[SongItem::SizeSubItem] = SongSizeText(header->data->size);
+    song.subItems[SongItem::SizeSubItem] = SongSizeText(header->dataSize());
     return song;
 }
 
