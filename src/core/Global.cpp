@@ -1,5 +1,6 @@
 #include "Global.h"
 
+#include "DiscFit.h"
 #include "SongFile.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ std::optional<SongLength> ReadSongLength(const QString &path)
     const auto seconds = header ? SongSeconds(*header) : std::nullopt;
     if (!seconds)
         return std::nullopt;
-    return SongLength{*seconds, header->dataSize()};
+    const quint32 bytes = header->dataSize();
+    return SongLength{*seconds, bytes, CdFrames(bytes, header->blockAlign)};
 }
 
 QString TimeText(quint64 seconds)
