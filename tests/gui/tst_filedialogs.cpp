@@ -39,6 +39,19 @@ void typeAndEnter(QFileDialog *dialog, const QString &text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// The dialog as a user meets it: its window active, so the name field really has the
+// focus it is given, and the folder listed in full and sorted.
+void settle(QFileDialog *dialog)
+{
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    const QModelIndex folder = model->index(dialog->directory().absolutePath());
+    QTRY_COMPARE(model->rowCount(folder), 6);
+    QTest::qWait(50); // the model sorts on a timer of its own once loaded
+}
+
 // Shows the add dialog, lets `act` work it once it is up, and notes (and closes) every
 // message box it raises.
 struct DialogRun
@@ -59,6 +72,7 @@ struct DialogRun
             if (!dialog || acted)
                 return;
             acted = true;
+            settle(dialog);
             act(dialog);
             stillOpenAfterAct = dialog->isVisible();
             if (stillOpenAfterAct)
