@@ -41,7 +41,8 @@ QString DiscFitText(const DiscFit &fit)
     if (fit.shortSongs == 1)
         lines << u"4 秒未満の曲があります: %1"_s.arg(fit.firstShortSong);
     else if (fit.shortSongs > 1)
-        lines << u"4 秒未満の曲があります: %1 ほか %2 曲"_s.arg(fit.firstShortSong).arg(fit.shortSongs - 1);
+        lines << u"4 秒未満の曲があります: %1 ほか %2 曲"_s.arg(fit.firstShortSong,
+                                                                QString::number(fit.shortSongs - 1));
     if (fit.tooManySongs())
         lines << u"曲数がディスクの上限 99 曲を超えています (%1 曲)"_s.arg(fit.songs);
     return lines.join(u'\n');

@@ -177,15 +177,15 @@ void TestDiscFit::text()
     fit.add(u"Intro"_s, 4500);
     QCOMPARE(DiscFitText(fit), u"曲の正確な長さ: 1:00:00\n2 秒の曲間を入れた長さ: 1:02:00\n"
                                u"74 分のディスクの残り: 72:58:00"_s);
-    fit.add(u"Jingle"_s, 75);
+    fit.add(u"Jingle 100%2 <b>"_s, 75); // a name is shown as it is, whatever it holds
     fit.add(u"Sting"_s, 20);
     for (int i = 0; i < 97; ++i)
         fit.add(u"Gone"_s, std::nullopt);
     QCOMPARE(DiscFitText(fit).split(u'\n').mid(3),
-             (QStringList{u"4 秒未満の曲があります: Jingle ほか 1 曲"_s,
+             (QStringList{u"4 秒未満の曲があります: Jingle 100%2 <b> ほか 1 曲"_s,
                           u"曲数がディスクの上限 99 曲を超えています (100 曲)"_s}));
     fit.shortSongs = 1;
-    QCOMPARE(DiscFitText(fit).split(u'\n').at(3), u"4 秒未満の曲があります: Jingle"_s);
+    QCOMPARE(DiscFitText(fit).split(u'\n').at(3), u"4 秒未満の曲があります: Jingle 100%2 <b>"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDiscFit)
