@@ -47,7 +47,9 @@ const QStringList &songFiles()
         for (int i = 0; i < 200; ++i) {
             const QString path = QDir(dir.path()).filePath(u"song %1.wav"_s.arg(i));
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(cdHeader(quint32(176400 * (60 + i)))) != 44)
+            // The data as zeros that take no room: a song is measured at what its file holds.
+            const quint32 dataSize = quint32(176400 * (60 + i));
+            if (!file.open(QIODevice::WriteOnly) || file.write(cdHeader(dataSize)) != 44 || !file.resize(44 + dataSize))
                 qFatal("cannot write %s", qPrintable(path));
             paths << path;
         }

@@ -41,7 +41,10 @@ struct Selection
         for (int i = 0; i < count; ++i) {
             const QString path = QDir(dir.path()).filePath(u"%1.wav"_s.arg(i));
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(CdHeader(200 + quint32(i % 100))) != 44)
+            // The data as zeros that take no room: a song is measured at what its file holds.
+            const quint32 seconds = 200 + quint32(i % 100);
+            if (!file.open(QIODevice::WriteOnly) || file.write(CdHeader(seconds)) != 44
+                || !file.resize(44 + qint64(seconds) * 176400))
                 qFatal("cannot write %s", qPrintable(path));
             SongItem song;
             song.caption = QString::number(i);

@@ -1,7 +1,9 @@
 #include "Global.h"
 
+#include "DiscFit.h"
 #include "SongFile.h"
 
+#include <algorithm>
 #include <charconv>
 
 std::optional<WavHeader> ReadWavHeader(const QString &path)
@@ -22,7 +24,20 @@ std::optional<WavHeader> ReadWavHeader(const SongFile &file)
         return std::nullopt;
 
     const auto readAt = [&file](qint64 offset, uchar *chunk) { return file.readAt(offset, chunk, 8) == 8; };
-    return ParseWavHeader(header.data(), read, readAt);
+    auto parsed = ParseWavHeader(header.data(), read, readAt);
+    if (parsed)
+        parsed->fileSize = file.size();
+    return parsed;
+}
+
+quint32 WavHeader::dataSize() const
+{
+    if (!data)
+        return 0;
+    if (!fileSize)
+        return data->size;
+    const qint64 held = std::max<qint64>(*fileSize - data->offset, 0);
+    return quint32(std::min<qint64>(data->size, held));
 }
 
 std::optional<quint32> SongSeconds(const WavHeader &header)
@@ -30,7 +45,7 @@ std::optional<quint32> SongSeconds(const WavHeader &header)
     const quint32 rate = header.byteRate;
     if (!header.data || rate == 0 || rate > 0xFFFFFFFFu / 60)
         return std::nullopt;
-    const quint32 size = header.data->size;
+    const quint32 size = header.dataSize();
     const quint32 perMinute = rate * 60;
     quint32 minutes = size / perMinute;
     const quint32 rest = size % perMinute;
@@ -50,7 +65,8 @@ std::optional<SongLength> ReadSongLength(const QString &path)
     const auto seconds = header ? SongSeconds(*header) : std::nullopt;
     if (!seconds)
         return std::nullopt;
-    return SongLength{*seconds, header->data->size};
+    const quint32 bytes = header->dataSize();
+    return SongLength{*seconds, bytes, CdFrames(bytes, header->blockAlign)};
 }
 
 QString TimeText(quint64 seconds)

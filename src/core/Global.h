@@ -29,7 +29,12 @@ struct WavHeader
     quint32 byteRate = 0; // R
     quint16 blockAlign = 0;
     quint16 bitsPerSample = 0;
-    std::optional<DataChunk> data; // none when no "data" chunk follows the fmt chunk
+    std::optional<DataChunk> data;  // none when no "data" chunk follows the fmt chunk
+    std::optional<qint64> fileSize; // the whole file's length, when the header was read from one
+
+    // The song's data size: what the data chunk claims, but no more than the file holds
+    // after the chunk's start. A copy cut short keeps the size it was meant to have.
+    quint32 dataSize() const;
 
     // CD audio: a RIFF WAVE file, two channels at 44100 samples per second.
     bool isCdFormat() const { return riffWaveFmt && channels == 2 && sampleRate == 44100; }
@@ -48,7 +53,7 @@ std::optional<WavHeader> ParseWavHeader(const uchar *bytes, qsizetype length, Re
 std::optional<WavHeader> ReadWavHeader(const QString &path);
 std::optional<WavHeader> ReadWavHeader(const SongFile &file);
 
-// The song's length in whole seconds: data size over byte rate, rounded up.
+// The song's length in whole seconds: data size (dataSize()) over byte rate, rounded up.
 // None when the header gives no meaningful length (no data chunk, a byte rate of 0,
 // or one whose 60-fold does not fit in 32 bits).
 std::optional<quint32> SongSeconds(const WavHeader &header);
@@ -59,6 +64,7 @@ struct SongLength
 {
     quint32 seconds = 0;
     quint32 bytes = 0;
+    std::optional<qint64> cdFrames; // on an audio CD (DiscFit.h); none without a block align
 };
 std::optional<SongLength> ReadSongLength(const QString &path);
 

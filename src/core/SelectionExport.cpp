@@ -18,6 +18,16 @@ QByteArray rightAligned(const QByteArray &field, qsizetype width)
     return QByteArray(qMax<qsizetype>(0, width - field.size()), ' ') + field;
 }
 
+// The path's bytes with each line break in it shown by its control picture: a name may
+// hold one, an entry of the list must stay on its one line.
+QByteArray OneLinePath(const QString &path)
+{
+    QByteArray bytes = EncodePath(path);
+    bytes.replace('\r', QByteArrayView("\xE2\x90\x8D")); // U+240D ␍ in UTF-8
+    bytes.replace('\n', QByteArrayView("\xE2\x90\x8A")); // U+240A ␊
+    return bytes;
+}
+
 } // namespace
 
 QByteArray SelectionExportBytes(const QString &countText, const QString &timeText, const SongList &list)
@@ -32,7 +42,7 @@ QByteArray SelectionExportBytes(const QString &countText, const QString &timeTex
     for (int row = 0; row < list.count(); ++row) {
         const SongItem &song = list.item(row);
         out += rightAligned(QByteArray::number(row + 1), 3) + ':' + rightAligned(encode(song.timeText()), 6) + ' '
-               + EncodePath(song.path()) + crlf;
+               + OneLinePath(song.path()) + crlf;
     }
     return out;
 }

@@ -7,7 +7,8 @@
 class SongList;
 
 // The whole file in the system's locale encoding, every line ending in CR LF. Paths
-// are written as their file-name bytes; field widths count encoded bytes.
+// are written as their file-name bytes, save that a CR or LF in one is written as ␍ or ␊
+// (UTF-8), so every entry keeps to its line; field widths count encoded bytes.
 QByteArray SelectionExportBytes(const QString &countText, const QString &timeText, const SongList &list);
 
 // Writes `bytes` to `fileName` so that the earlier file survives any failure.

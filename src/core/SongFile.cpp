@@ -35,6 +35,7 @@ SongFile::SongFile(const char *nativePath, int folder)
         return;
     }
     m_fd = fd;
+    m_size = qint64(status.st_size);
 }
 
 SongFile::~SongFile()

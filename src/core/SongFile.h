@@ -22,6 +22,9 @@ public:
     // Why the file is not open; empty when it is.
     QString errorString() const { return m_error; }
 
+    // The file's length when it was opened, from the check that it is a regular file.
+    qint64 size() const { return m_size; }
+
     // Bytes read at `offset`, -1 on failure.
     qint64 readAt(qint64 offset, uchar *into, qsizetype length) const;
 
@@ -30,5 +33,6 @@ public:
 
 private:
     int m_fd = -1;
+    qint64 m_size = 0;
     QString m_error;
 };

@@ -68,7 +68,7 @@ std::optional<SongItem> ProbeSongItem(const SongFile &file, const QString &path)
     song.caption = SongName(path);
     song.subItems[SongItem::TimeSubItem] = TimeText(*seconds);
     song.subItems[SongItem::PathSubItem] = path;
-    song.subItems[SongItem::SizeSubItem] = SongSizeText(header->data->size);
+    song.subItems[SongItem::SizeSubItem] = SongSizeText(header->dataSize());
     return song;
 }
 
@@ -133,7 +133,10 @@ SongTotals TotalSongs(const SongList &list)
     quint64 seconds = 0;
     quint64 bytes = 0;
     for (int row = 0; row < totals.count; ++row) {
-        if (const auto song = ReadSongLength(list.item(row).path())) {
+        const SongItem &item = list.item(row);
+        const auto song = ReadSongLength(item.path());
+        totals.fit.add(item.caption, song ? song->cdFrames : std::nullopt);
+        if (song) {
             seconds += song->seconds;
             bytes += song->bytes;
         }

@@ -2,6 +2,7 @@
 // The song routines both list windows share: probing a file into a song item,
 // totalling a list against the disc, and the bulk selection helpers.
 
+#include "DiscFit.h"
 #include "SongItem.h"
 
 #include <QStringList>
@@ -56,10 +57,11 @@ struct SongTotals
     QString totalTimeText;
     QString remainingTimeText;
     QString sizeText;
+    DiscFit fit; // the exact measure, from the same reads
 
     // Red in the status bar: the plan no longer fits, or holds too many songs.
     bool isWarning() const { return count >= SongCountWarning || remainingTimeText.startsWith(QLatin1Char('-')); }
 };
 
-// Reads every song's header again; nothing is cached between calls.
+// Reads every song's header again, once for both measures; nothing is cached between calls.
 SongTotals TotalSongs(const SongList &list);

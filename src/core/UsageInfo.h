@@ -1,6 +1,8 @@
 #pragma once
 // What the selected songs of a list fill of the disc: the figures of the usage dialog.
 
+#include "DiscFit.h"
+
 #include <QString>
 
 #include <vector>
@@ -22,6 +24,7 @@ struct UsageFigures
     quint64 seconds = 0;
     quint64 bytes = 0; // 64-bit: a large selection passes 4 GiB
     std::vector<UsageSlice> slices;
+    DiscFit fit; // of the selected songs, from the same reads
 
     QString timeText() const;
     QString sizeText() const;

@@ -244,6 +244,7 @@ void TForm1::UpdateStatusBar()
     colourStatusPanels();
     m_panels[SongCountPanel]->setText(u"%1 Songs"_s.arg(totals.count));
     m_panels[TotalTimePanel]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
+    m_panels[TotalTimePanel]->setToolTip(DiscFitText(totals.fit)); // the exact fit, beside the plan
     m_panels[TotalSizePanel]->setText(totals.sizeText);
 }
 

@@ -230,6 +230,7 @@ void FillUsageInfo(TForm7 *form, const SongList &list)
     const UsageFigures usage = ComputeUsage(list, Form3->ChkBoxDetailGraph->isChecked());
     form->LabelCount->setText(QString::number(usage.count));
     form->LabelTime->setText(usage.timeText());
+    form->LabelTime->setToolTip(DiscFitText(usage.fit));
     form->LabelSize->setText(usage.sizeText());
     // All in one go: every append restyles the whole pie and rebuilds the chart's
     // markers, and a thousand songs one by one would hold the program for minutes.

@@ -2,25 +2,124 @@
 
 #include "PathCodec.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// The model of the dialog's own file list (none in a desktop's native dialog).
+QFileSystemModel *listModel(const QFileDialog &dialog)
+{
+    return dialog.findChild<QFileSystemModel *>(u"qt_filesystem_model"_s);
+}
 
 // The filter picks what is listed, not what may be opened: a WAV file under another
 // name, typed in the name field, is opened all the same. Qt's own dialog only takes
 // names its model shows, so files outside the filter are shown greyed instead of hidden.
 void acceptTypedNamesOutsideFilter(QFileDialog &dialog)
 {
-    if (auto *model = dialog.findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model")))
+    if (auto *model = listModel(dialog))
         model->setNameFilterDisables(true);
 }
+
+// A pattern typed in the name field, "*.wav" or "*.wav;*.aif", picks what the list shows.
+bool IsNamePattern(const QString &typed)
+{
+    return !typed.contains(u'"') && (typed.contains(u'*') || typed.contains(u'?'));
+}
+
+// The names in the field: one as it stands, or several each in quotes and apart by a
+// space, as the dialog writes a selection of several. A quote inside a name stays in it.
+QStringList TypedNames(const QString &typed)
+{
+    if (typed.size() < 2 || !typed.startsWith(u'"') || !typed.endsWith(u'"'))
+        return {typed};
+    return typed.mid(1, typed.size() - 2).split(u"\" \""_s);
+}
+
+// The open dialog, taking what the user typed in its name field as meant: a pattern
+// becomes the list's filter, and several names, or a name holding a quote, are each
+// the file they name, inside the filter or not. Everything else is the dialog's own.
+class OpenFilesDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    // The files taken from the name field, when the dialog was accepted that way.
+    const std::optional<QStringList> &typedFiles() const { return m_typedFiles; }
+
+    void accept() override
+    {
+        auto *field = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        const QString typed = field ? field->text() : QString();
+        // The field keeps what was typed while it has the focus, even as files are chosen
+        // in the list: the Open button then opens those files.
+        const bool choseInList = field && !field->hasFocus() && filesChosenInList();
+        if (IsNamePattern(typed) && !choseInList) {
+            filterList(typed);
+            return;
+        }
+        const QStringList names = TypedNames(typed);
+        if (names.size() < 2 && !typed.contains(u'"')) {
+            QFileDialog::accept();
+            return;
+        }
+        acceptNames(names);
+    }
+
+private:
+    bool filesChosenInList() const
+    {
+        const QFileSystemModel *model = listModel(*this);
+        const auto views = findChildren<QAbstractItemView *>();
+        return std::any_of(views.begin(), views.end(), [model](const QAbstractItemView *view) {
+            return view->isVisible() && view->model() == model && view->selectionModel()->hasSelection();
+        });
+    }
+
+    void filterList(const QString &pattern)
+    {
+        if (auto *model = listModel(*this))
+            model->setNameFilters(pattern.split(QRegularExpression(u"[;\\s]+"_s), Qt::SkipEmptyParts));
+    }
+
+    void acceptNames(const QStringList &names)
+    {
+        const QDir folder = directory();
+        QStringList files;
+        for (const QString &name : names) {
+            const QString file = folder.absoluteFilePath(name);
+            if (!QFileInfo(file).isFile()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                     "correct file name was given.")
+                                         .arg(name));
+                return;
+            }
+            files << file;
+        }
+        m_typedFiles = files;
+        QDialog::accept();
+    }
+
+    std::optional<QStringList> m_typedFiles;
+};
 
 } // namespace
 
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
-    QFileDialog dialog(parent, request.title);
+    OpenFilesDialog dialog(parent, request.title);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -30,6 +129,8 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (dialog.typedFiles())
+        return *dialog.typedFiles();
     // A desktop's own dialog hands over URLs holding the files' exact bytes; the paths Qt
     // makes of them would turn every byte that is not UTF-8 into U+FFFD.
     return LocalFilePaths(dialog.selectedUrls());

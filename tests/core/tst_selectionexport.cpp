@@ -3,6 +3,8 @@
 #include "PathCodec.h"
 #include "SelectionExport.h"
 #include "SongList.h"
+#include "Unit6.h"
+#include "WavFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void overFullDisc();
     void wideTextsAreWrittenByteForByte();
     void pathsKeepTheirBytes();
+    void lineBreaksInNamesStayOnTheLine();
     void saveReplacesTheFile();
     void failedSaveKeepsTheEarlierFile();
     void fullDiskKeepsTheEarlierFile_data();
@@ -166,6 +169,34 @@ void TestSelectionExport::pathsKeepTheirBytes()
                         "\r\n"
                         "  1:  1:00 /wav/\x8B\xC8.wav\r\n"
                         "  2:  0:30 /wav/a\xFF.wav\r\n"));
+}
+
+// A name may hold CR and LF; each entry still takes one line of the CR LF file.
+void TestSelectionExport::lineBreaksInNamesStayOnTheLine()
+{
+    WavFolder folder;
+    SongList list;
+    for (const QString &name : {u"a\nb.wav"_s, u"c\r\nd.wav"_s, u"e\r.wav"_s, u"\xFF\n"_s})
+        QVERIFY(InsertSongItem(list, std::nullopt, folder.writeWav(name, CdSpec(1))));
+    const QByteArray bytes = SelectionExportBytes(u"4 Songs"_s, u"0:04 (Remains 73:56)"_s, list);
+    const QByteArray dir = QFile::encodeName(folder.path());
+    QCOMPARE(bytes, QByteArray("Songloft T9/K\r\n"
+                               "-------------\r\n"
+                               "4 Songs 0:04 (Remains 73:56)\r\n"
+                               "\r\n"
+                               "  1:  0:01 "
+                               + dir
+                               + "/a\u240Ab.wav\r\n"
+                                 "  2:  0:01 "
+                               + dir
+                               + "/c\u240D\u240Ad.wav\r\n"
+                                 "  3:  0:01 "
+                               + dir
+                               + "/e\u240D.wav\r\n"
+                                 "  4:  0:01 "
+                               + dir + "/\xC3\xBF\u240A\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
 }
 
 void TestSelectionExport::saveReplacesTheFile()

@@ -25,6 +25,9 @@ private Q_SLOTS:
     void unreadableFilesCountButAddNothing();
     void songReplacedByFifo();
     void namesInAnyBytesAreTotalled();
+    void cutFiles_data();
+    void cutFiles();
+    void fileCutAfterItWasAdded();
     void sizeText_data();
     void sizeText();
 };
@@ -136,6 +139,72 @@ void TestTotals::namesInAnyBytesAreTotalled()
     songs.add(CdSpec(15));
     QCOMPARE(songs.list.count(), 3);
     QCOMPARE(TotalSongs(songs.list).totalTimeText, u"1:45"_s);
+}
+
+void TestTotals::cutFiles_data()
+{
+    QTest::addColumn<quint32>("claimed"); // the data size in the header
+    QTest::addColumn<qint64>("held");     // the data bytes the file holds
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("total");
+
+    const quint32 fourMinutes = 240 * 176400;
+    QTest::newRow("header and file agree")
+        << fourMinutes << qint64(fourMinutes) << u"4:00"_s << u"42,336,000"_s << u"40.37MB"_s;
+    QTest::newRow("more in the file than claimed")
+        << fourMinutes << qint64(fourMinutes) + 1000 << u"4:00"_s << u"42,336,000"_s << u"40.37MB"_s;
+    QTest::newRow("one frame short") << fourMinutes << qint64(fourMinutes) - 4 << u"4:00"_s << u"42,335,996"_s
+                                     << u"40.37MB"_s;
+    QTest::newRow("most of the data gone")
+        << fourMinutes << qint64(176400) << u"0:01"_s << u"176,400"_s << u"172.27KB"_s;
+    QTest::newRow("4 GiB claimed, one second held")
+        << 0xFFFFFFF0u << qint64(176400) << u"0:01"_s << u"176,400"_s << u"172.27KB"_s;
+    QTest::newRow("cut exactly at the data") << fourMinutes << qint64(0) << u"0:00"_s << u"0"_s << u"0.00KB"_s;
+}
+
+// A copy cut short (an interrupted download, a full disk) is listed, totalled and
+// measured at what it holds, not at what its header promises.
+void TestTotals::cutFiles()
+{
+    QFETCH(quint32, claimed);
+    QFETCH(qint64, held);
+    QFETCH(QString, time);
+    Songs songs;
+    WavSpec spec;
+    spec.dataSize = claimed;
+    spec.heldData = held;
+    songs.add(spec);
+    QCOMPARE(songs.list.count(), 1);
+    QCOMPARE(songs.list.item(0).timeText(), time);
+    QTEST(songs.list.item(0).sizeText(), "size");
+
+    const SongTotals totals = TotalSongs(songs.list);
+    QCOMPARE(totals.totalTimeText, time);
+    QTEST(totals.sizeText, "total");
+
+    songs.list.selectAll();
+    const UsageFigures usage = ComputeUsage(songs.list, false);
+    QCOMPARE(usage.timeText(), time);
+    QTEST(usage.sizeText(), "total");
+}
+
+// Every refresh reads the file as it is now: one cut, or completed, after it was listed.
+void TestTotals::fileCutAfterItWasAdded()
+{
+    Songs songs;
+    songs.add(CdSpec(240));
+    songs.add(CdSpec(60));
+    const QString path = songs.list.item(0).path();
+    QCOMPARE(TotalSongs(songs.list).totalTimeText, u"5:00"_s);
+
+    QVERIFY(QFile::resize(path, 44 + 10 * 176400));
+    QCOMPARE(TotalSongs(songs.list).totalTimeText, u"1:10"_s);
+    songs.list.selectAll();
+    QCOMPARE(ComputeUsage(songs.list, false).seconds, quint64(70));
+
+    QVERIFY(QFile::resize(path, 44 + 240 * 176400));
+    QCOMPARE(TotalSongs(songs.list).totalTimeText, u"5:00"_s);
 }
 
 void TestTotals::sizeText_data()

@@ -120,7 +120,8 @@ void TestWavProbe::probe()
     QFETCH(QString, size);
 
     WavFolder folder;
-    const QString path = folder.write(u"song.wav"_s, bytes);
+    // Zeros after the header: every row's file holds all the data its header claims.
+    const QString path = folder.write(u"song.wav"_s, bytes, 64 << 20);
     SongList list;
     const auto row = InsertSongItem(list, std::nullopt, path);
     QCOMPARE(row.has_value(), accepted);

@@ -9,6 +9,7 @@
 #include "Unit6.h"
 #include "WavFixture.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void poolShownOnActivationWithMarkUntouched();
     void toggles();
     void overFullStatusIsRed();
+    void timePanelTellsTheExactFit();
     void saveWritesTheStatusTexts();
     void saveCancelledWritesNothing();
     void saveFailureLeavesStateAndRaises();
@@ -200,6 +202,35 @@ void TestForm1::overFullStatusIsRed()
     Form1->EditMenuDeleteClick();
     QVERIFY(!Form1->statusWarning());
     QCOMPARE(panels.first()->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// The plan in whole seconds stays as it is; hovering the time panel (or asking a screen
+// reader for its description) tells what the burner will need.
+void TestForm1::timePanelTellsTheExactFit()
+{
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty << addSong(u"s%1"_s.arg(i), 222);
+    m_forms->fakes.dialogs.openAnswers.push_back(twenty);
+    Form1->FileMenuAddClick();
+    QLabel *panel = Form1->statusPanel(TForm1::TotalTimePanel);
+    QCOMPARE(panel->text(), u"74:00 (Remains 0:00)"_s);
+    QVERIFY(!Form1->statusWarning());
+    QCOMPARE(panel->toolTip(), u"曲の正確な長さ: 74:00:00\n2 秒の曲間を入れた長さ: 74:40:00\n"
+                               u"74 分のディスクの残り: -0:40:00"_s);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(panel);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Description), panel->toolTip());
+    QList<int> widths;
+    for (int i = 0; i < TForm1::StatusPanelCount; ++i)
+        widths << Form1->statusPanel(i)->width();
+    QCOMPARE(widths, (QList<int>{65, 64, 194, 64}));
+
+    // Refreshed with the status bar: a short song added, and the warning names it.
+    m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"jingle"_s, 3)});
+    Form1->FileMenuAddClick();
+    QCOMPARE(panel->toolTip().split(u'\n').mid(2),
+             (QStringList{u"74 分のディスクの残り: -0:45:00"_s, u"4 秒未満の曲があります: jingle"_s}));
 }
 
 void TestForm1::saveWritesTheStatusTexts()

@@ -113,6 +113,9 @@ void TestUsageDialog::fill()
     QCOMPARE(form.LabelCount->text(), u"3"_s);
     QCOMPARE(form.LabelTime->text(), u"15:00"_s);
     QCOMPARE(form.LabelSize->text(), u"151.41MB"_s);
+    // The exact fit of the selected songs, in CD frames, with the pauses before each.
+    QCOMPARE(form.LabelTime->toolTip(), u"曲の正確な長さ: 15:00:00\n2 秒の曲間を入れた長さ: 15:06:00\n"
+                                        u"74 分のディスクの残り: 58:54:00"_s);
     QTEST(sliceTexts(form.Series1), "slices");
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

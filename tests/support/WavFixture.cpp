@@ -4,6 +4,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,14 +71,25 @@ QByteArray WavBytes(const WavSpec &spec)
 
 WavFolder::WavFolder() = default;
 
-QString WavFolder::write(const QString &name, const QByteArray &bytes)
+QString WavFolder::writeWav(const QString &name, const WavSpec &spec)
+{
+    const QByteArray bytes = WavBytes(spec);
+    const qint64 header = bytes.size() - spec.actualData;
+    const qint64 held = spec.heldData.value_or(std::max<qint64>(spec.dataSize, spec.actualData));
+    if (held >= spec.actualData)
+        return write(name, bytes, held - spec.actualData);
+    return write(name, bytes.left(header + held));
+}
+
+QString WavFolder::write(const QString &name, const QByteArray &bytes, qint64 zeros)
 {
     // Plain calls on the encoded path: names may hold any bytes (see PathCodec.h).
     const QString file = m_dir.path() + u'/' + name;
     for (qsizetype slash = name.indexOf(u'/'); slash >= 0; slash = name.indexOf(u'/', slash + 1))
         ::mkdir(EncodePath(QStringView(file).left(m_dir.path().size() + 1 + slash)).constData(), 0755);
     const int fd = ::open(EncodePath(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size()
+                         && (zeros == 0 || ::ftruncate(fd, off_t(bytes.size() + zeros)) == 0);
     if (fd >= 0)
         ::close(fd);
     if (!written)

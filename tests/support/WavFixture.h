@@ -14,10 +14,13 @@ struct WavSpec
     quint16 bitsPerSample = 16;
     quint16 formatTag = 1;
     quint32 fmtSize = 16;
-    bool fmtPadded = true;           // RIFF pads an odd-sized chunk; some writers leave it out
-    quint32 dataSize = 0;            // the size the data chunk claims
-    QByteArray chunksBeforeData;     // whole chunks (tag, size, body) between fmt and data
-    qint64 actualData = 0;           // bytes of data written after the header (silence)
+    bool fmtPadded = true;       // RIFF pads an odd-sized chunk; some writers leave it out
+    quint32 dataSize = 0;        // the size the data chunk claims
+    QByteArray chunksBeforeData; // whole chunks (tag, size, body) between fmt and data
+    qint64 actualData = 0;       // bytes of data in WavBytes() after the header (silence)
+    // Bytes of data a file from WavFolder::writeWav() holds after the header: by default
+    // all the chunk claims (or actualData, when more), as zeros that take no room on disk.
+    std::optional<qint64> heldData;
     std::optional<quint32> byteRate; // default: rate * channels * bits / 8
 
     quint32 effectiveByteRate() const { return byteRate.value_or(sampleRate * channels * bitsPerSample / 8); }
@@ -34,9 +37,11 @@ class WavFolder
 public:
     WavFolder();
     QString path() const { return m_dir.path(); }
-    // `name` may hold folders and bytes that are not UTF-8 (see PathCodec.h).
-    QString write(const QString &name, const QByteArray &bytes);
-    QString writeWav(const QString &name, const WavSpec &spec) { return write(name, WavBytes(spec)); }
+    // `name` may hold folders and bytes that are not UTF-8 (see PathCodec.h). The file
+    // is `bytes` and then `zeros` more zero bytes that take no room on disk.
+    QString write(const QString &name, const QByteArray &bytes, qint64 zeros = 0);
+    // A WAV file that holds the data of spec.heldData.
+    QString writeWav(const QString &name, const WavSpec &spec);
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,49 @@
+#include "DiscFit.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign)
+{
+    if (blockAlign == 0)
+        return std::nullopt;
+    const qint64 cdBytes = qint64(dataSize / blockAlign) * 4;
+    return (cdBytes + CdFrameBytes - 1) / CdFrameBytes;
+}
+
+void DiscFit::add(const QString &name, std::optional<qint64> songFrames)
+{
+    ++songs;
+    if (!songFrames)
+        return;
+    ++tracks;
+    frames += *songFrames;
+    if (*songFrames < ShortestTrackFrames && shortSongs++ == 0)
+        firstShortSong = name;
+}
+
+QString FrameTimeText(qint64 frames)
+{
+    const qint64 magnitude = frames < 0 ? -frames : frames;
+    const qint64 seconds = magnitude / CdFramesPerSecond;
+    return u"%1%2:%3:%4"_s.arg(frames < 0 ? u"-"_s : QString())
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % CdFramesPerSecond, 2, 10, QLatin1Char('0'));
+}
+
+QString DiscFitText(const DiscFit &fit)
+{
+    QStringList lines{u"曲の正確な長さ: %1"_s.arg(FrameTimeText(fit.frames)),
+                      u"2 秒の曲間を入れた長さ: %1"_s.arg(FrameTimeText(fit.framesWithPauses())),
+                      u"74 分のディスクの残り: %1"_s.arg(FrameTimeText(fit.remainingFrames()))};
+    if (fit.shortSongs == 1)
+        lines << u"4 秒未満の曲があります: %1"_s.arg(fit.firstShortSong);
+    else if (fit.shortSongs > 1)
+        lines << u"4 秒未満の曲があります: %1 ほか %2 曲"_s.arg(fit.firstShortSong,
+                                                                QString::number(fit.shortSongs - 1));
+    if (fit.tooManySongs())
+        lines << u"曲数がディスクの上限 99 曲を超えています (%1 曲)"_s.arg(fit.songs);
+    return lines.join(u'\n');
+}

@@ -1,0 +1,42 @@
+#pragma once
+// How songs fit an audio CD as the burner counts them: in frames (sectors) of 2352
+// bytes of 16-bit stereo, 75 to the second, 333,000 on a 74-minute disc. The totals plan
+// in whole seconds per song; this is the exact measure beside them.
+
+#include <QString>
+
+#include <optional>
+
+inline constexpr qint64 CdFrameBytes = 2352;
+inline constexpr qint64 CdFramesPerSecond = 75;
+inline constexpr qint64 DiscFrames = 333000;       // 74 minutes
+inline constexpr qint64 PauseFrames = 150;         // the 2-second pause before every track
+inline constexpr qint64 ShortestTrackFrames = 300; // 4 seconds
+inline constexpr int MostTracks = 99;
+
+// A song's frames on the disc: its whole sample frames (data size over block align) as
+// 4-byte CD samples, padded to whole frames. None when the block align is 0.
+std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign);
+
+struct DiscFit
+{
+    int songs = 0;  // every song, as the song count has it, read or not
+    int tracks = 0; // the songs whose length is known: each gets a pause
+    qint64 frames = 0;
+    int shortSongs = 0;
+    QString firstShortSong;
+
+    // `frames` none: the file cannot be read; the song adds nothing but its count.
+    void add(const QString &name, std::optional<qint64> songFrames);
+
+    qint64 framesWithPauses() const { return frames + PauseFrames * tracks; }
+    // What a 74-minute disc written with the pauses has left; negative when over.
+    qint64 remainingFrames() const { return DiscFrames - framesWithPauses(); }
+    bool tooManySongs() const { return songs > MostTracks; }
+};
+
+// "m:ss:ff" (minutes, seconds, frames 00 to 74), with a leading "-" when negative.
+QString FrameTimeText(qint64 frames);
+
+// The lines that tell the user the exact fit, and the warnings that apply.
+QString DiscFitText(const DiscFit &fit);
