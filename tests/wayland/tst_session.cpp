@@ -66,12 +66,10 @@ void TestWaylandSession::cleanup()
 void TestWaylandSession::windowsStandSideBySideOnXwayland()
 {
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(QStringLiteral(SONGLOFT_PROGRAM), {});
-    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
-
     // Both windows are X11 windows: Xwayland's clients see them.
-    std::optional<ProgramWindows> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = FindProgramWindows(m_x)), 30000);
+    const auto windows = StartProgram(m_program, m_x);
+    QVERIFY2(windows,
+             qPrintable(QStringLiteral("the program's two windows did not appear: ") + m_program.errorString()));
     const xcb_window_t selection = windows->selection;
     const xcb_window_t pool = windows->pool;
 

@@ -42,10 +42,9 @@ void TestFramedWindows::cleanup()
 
 void TestFramedWindows::framesSideBySideAndSelectionActive()
 {
-    m_program.start(QStringLiteral(SONGLOFT_PROGRAM), {});
-    QVERIFY2(m_program.waitForStarted(), qPrintable(m_program.errorString()));
-    std::optional<ProgramWindows> windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = FindProgramWindows(m_x)), 30000);
+    const auto windows = StartProgram(m_program, m_x);
+    QVERIFY2(windows,
+             qPrintable(QStringLiteral("the program's two windows did not appear: ") + m_program.errorString()));
     const xcb_window_t selection = windows->selection;
     const xcb_window_t pool = windows->pool;
 

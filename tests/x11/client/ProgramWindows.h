@@ -5,6 +5,7 @@
 #include "XcbSession.h"
 
 #include <QProcess>
+#include <QTest>
 
 #include <optional>
 
@@ -22,6 +23,17 @@ inline std::optional<ProgramWindows> FindProgramWindows(const XcbSession &x)
     if (selection.size() != 1 || pool.size() != 1)
         return std::nullopt;
     return ProgramWindows{selection.front(), pool.front()};
+}
+
+// Starts the built program and waits up to half a minute for both its windows.
+inline std::optional<ProgramWindows> StartProgram(QProcess &program, const XcbSession &x)
+{
+    program.start(QStringLiteral(SONGLOFT_PROGRAM), {});
+    if (!program.waitForStarted())
+        return std::nullopt;
+    std::optional<ProgramWindows> windows;
+    QTest::qWaitFor([&] { return (windows = FindProgramWindows(x)).has_value(); }, 30000);
+    return windows;
 }
 
 inline void EndProgram(QProcess &program)
