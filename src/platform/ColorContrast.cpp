@@ -21,7 +21,10 @@ double RelativeLuminance(const QColor &color)
 
 double ContrastRatio(const QColor &first, const QColor &second)
 {
-    const auto [darker, lighter] = std::minmax(RelativeLuminance(first), RelativeLuminance(second));
+    // Named first: std::minmax answers with references, which must not outlive their values.
+    const double one = RelativeLuminance(first);
+    const double other = RelativeLuminance(second);
+    const auto [darker, lighter] = std::minmax(one, other);
     return (lighter + 0.05) / (darker + 0.05);
 }
 

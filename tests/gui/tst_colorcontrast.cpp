@@ -6,7 +6,7 @@ class TestColorContrast final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // Reference figures from WCAG 2's own examples and common checkers.
     void ratio_data()
     {
