@@ -4,12 +4,11 @@
 #   deps.sh test   - that, and what the tests and benchmarks need
 set -eu
 
-# The program: compiler, build tools, Qt (Charts needs the OpenGL module's headers),
-# the PulseAudio client library Qt's sound engines use, the xcb platform plugin, a font
-# with the Japanese glyphs and Qt's own translations.
-build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-    qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
-    qt6-translations-l10n)
+# The program: compiler, build tools, Qt (qt6-base-dev brings the OpenGL headers that Qt
+# Gui's CMake package asks for), the PulseAudio client library Qt's sound engines use,
+# the xcb platform plugin, a font with the Japanese glyphs and Qt's own translations.
+build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libpulse-dev
+    qt6-qpa-plugins fonts-noto-cjk qt6-translations-l10n)
 
 # Tests and benchmarks: X and sound servers of their own, the accessibility bus, the
 # Japanese locale's sources and C library messages, the X client of the end-to-end

@@ -23,4 +23,8 @@ for size in 16 32 48 128 256; do
     [ -f "$icon" ] || fail "icon ${size}x${size} missing"
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
 done
+# The usage pie is painted by the program itself: no chart library, and no Qt OpenGL with it.
+if ldd "$prefix/bin/songloft" | grep -E 'libQt6(Charts|OpenGL)'; then
+    fail "the program links a library it no longer needs"
+fi
 echo "installed layout is complete"
