@@ -5,10 +5,9 @@
 
 class QLabel;
 class QPushButton;
+class PieChart;
+class PieSeries;
 class SongList;
-class QChartView;
-class QPieSeries;
-class UsageCallouts;
 
 class TForm7 final : public QDialog
 {
@@ -18,10 +17,9 @@ public:
     static constexpr int HelpContext = 170;
 
     explicit TForm7(QWidget *parent = nullptr);
-    ~TForm7() override;
 
-    QChartView *Chart1 = nullptr;
-    QPieSeries *Series1 = nullptr; // the only series of Chart1: the slices FillUsageInfo adds
+    PieChart *Chart1 = nullptr;
+    PieSeries *Series1 = nullptr; // the only series of Chart1: the slices FillUsageInfo adds
     QWidget *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;
     QWidget *Panel3 = nullptr;
@@ -33,9 +31,6 @@ public:
     QLabel *LabelTime = nullptr;
     QLabel *LabelSize = nullptr;
 
-    // The slices' labels as they are placed beside the pie.
-    const UsageCallouts &callouts() const { return *m_callouts; }
-
     void ButtonOKClick();
     void FormClose();
 
@@ -44,18 +39,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupChart();
     void setupPanels();
     QLabel *addValueLabel(const QString &name, int y);
-    void styleSlices();
-    void copyRim();
-    void fitToPlotArea();
-
-    QPieSeries *m_rim = nullptr; // a darker copy drawn a few pixels lower: the pie's edge
-    UsageCallouts *m_callouts = nullptr;
 };
 
 // Fills the dialog's labels and chart from the selected songs of `list`. The chart

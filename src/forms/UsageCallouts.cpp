@@ -1,17 +1,9 @@
 #include "UsageCallouts.h"
 
-#include <QChart>
-#include <QCursor>
-#include <QFontMetricsF>
-#include <QGraphicsView>
-#include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QToolTip>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -21,6 +13,23 @@ QPointF OnCircle(const PieShape &pie, qreal degrees, qreal distance)
 {
     const qreal radians = degrees * std::numbers::pi / 180;
     return pie.centre + QPointF(std::sin(radians), -std::cos(radians)) * distance;
+}
+
+bool OnTheRight(const CalloutText &text)
+{
+    return std::sin(text.midAngle * std::numbers::pi / 180) >= -1e-9;
+}
+
+qreal BoxLeft(const PieShape &pie, const CalloutText &text, qreal arm)
+{
+    const qreal inner = pie.radius + 2 * arm; // the columns' edge nearest the pie
+    return OnTheRight(text) ? pie.centre.x() + inner : pie.centre.x() - inner - text.size.width();
+}
+
+bool FitsBeside(const PieShape &pie, const QRectF &bounds, const CalloutText &text, qreal arm)
+{
+    const qreal left = BoxLeft(pie, text, arm);
+    return left >= bounds.left() && left + text.size.width() <= bounds.right();
 }
 
 // One column beside the pie: boxes keep the top-to-bottom order of their slices and
@@ -76,18 +85,14 @@ void DropUntilFits(Column &column, const std::vector<CalloutText> &texts, const 
 std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &texts,
                                    qreal arm)
 {
-    const qreal knee = pie.radius + arm;      // where an arm turns towards its column
-    const qreal inner = pie.radius + 2 * arm; // the columns' edge nearest the pie
+    const qreal knee = pie.radius + arm; // where an arm turns towards its column
     std::vector<qreal> wanted(texts.size());
     Column columns[2] = {{true, {}}, {false, {}}};
     for (size_t i = 0; i < texts.size(); ++i) {
-        const CalloutText &text = texts[i];
-        const bool right = std::sin(text.midAngle * std::numbers::pi / 180) >= -1e-9;
-        const qreal left = right ? pie.centre.x() + inner : pie.centre.x() - inner - text.size.width();
-        if (left < bounds.left() || left + text.size.width() > bounds.right())
+        if (!FitsBeside(pie, bounds, texts[i], arm))
             continue; // no room beside the pie
-        wanted[i] = OnCircle(pie, text.midAngle, knee).y();
-        columns[right ? 0 : 1].members.push_back(int(i));
+        wanted[i] = OnCircle(pie, texts[i].midAngle, knee).y();
+        columns[OnTheRight(texts[i]) ? 0 : 1].members.push_back(int(i));
     }
 
     std::vector<Callout> placed;
@@ -100,14 +105,13 @@ std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, co
         for (size_t k = 0; k < column.members.size(); ++k) {
             const int i = column.members[k];
             const CalloutText &text = texts[size_t(i)];
-            const qreal left = column.right ? pie.centre.x() + inner : pie.centre.x() - inner - text.size.width();
             Callout callout;
             callout.slice = i;
-            callout.box = QRectF(QPointF(left, tops[k]), text.size);
+            callout.box = QRectF(QPointF(BoxLeft(pie, text, arm), tops[k]), text.size);
             const QPointF out = OnCircle(pie, text.midAngle, knee);
             callout.arm << OnCircle(pie, text.midAngle, pie.radius) << out
                         << QPointF(pie.centre.x() + side * knee, out.y())
-                        << QPointF(pie.centre.x() + side * inner, callout.box.center().y());
+                        << QPointF(pie.centre.x() + side * (knee + arm), callout.box.center().y());
             placed.push_back(callout);
         }
     }
@@ -115,72 +119,35 @@ std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, co
     return placed;
 }
 
-UsageCallouts::UsageCallouts(QChart *chart, QPieSeries *series, qreal arm)
-    : m_chart(chart)
-    , m_series(series)
-    , m_arm(arm)
+std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &slices,
+                                   qreal lineHeight, const std::function<qreal(int)> &textWidth, qreal arm)
 {
-    setZValue(100); // over the series
-    chart->scene()->addItem(this);
-    connect(series, &QPieSeries::hovered, this, &UsageCallouts::showToolTip);
-}
-
-qreal UsageCallouts::widestLabel() const
-{
-    qreal widest = 0;
-    for (const QPieSlice *slice : m_series->slices())
-        widest = std::max(widest, QFontMetricsF(slice->labelFont()).horizontalAdvance(slice->label()));
-    return widest;
-}
-
-void UsageCallouts::relayout()
-{
-    prepareGeometryChange();
-    const QRectF area = m_chart->plotArea();
-    const qreal side = std::min(area.width(), area.height()) / 2;
-    const PieShape pie{QPointF(area.left() + area.width() * m_series->horizontalPosition(),
-                               area.top() + area.height() * m_series->verticalPosition()),
-                       side * m_series->pieSize()};
-    std::vector<CalloutText> texts;
-    for (const QPieSlice *slice : m_series->slices()) {
-        const QFontMetricsF metrics(slice->labelFont());
-        texts.push_back({slice->startAngle() + slice->angleSpan() / 2, slice->angleSpan(),
-                         QSizeF(metrics.horizontalAdvance(slice->label()) + 1, metrics.height())});
+    // A column holds this many lines; the columns keep the largest slices that fit.
+    const auto lines = size_t(std::max(0.0, std::floor((bounds.height() + Gap) / (lineHeight + Gap))));
+    std::vector<int> largestFirst(slices.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](int a, int b) { return slices[size_t(a)].span > slices[size_t(b)].span; });
+    std::vector<CalloutText> candidates;
+    std::vector<int> sliceOf;
+    size_t taken[2] = {0, 0};
+    for (const int i : largestFirst) {
+        if (taken[0] >= lines && taken[1] >= lines)
+            break;
+        CalloutText text = slices[size_t(i)];
+        size_t &column = taken[OnTheRight(text) ? 0 : 1];
+        if (column >= lines)
+            continue;
+        text.size = QSizeF(textWidth(i), lineHeight);
+        if (!FitsBeside(pie, bounds, text, arm))
+            continue;
+        ++column;
+        candidates.push_back(text);
+        sliceOf.push_back(i);
     }
-    // The chart's whole face, not only the plot area: the columns may use its margins.
-    m_callouts = PlaceCallouts(pie, m_chart->rect(), texts, m_arm);
-    update();
-}
-
-QRectF UsageCallouts::boundingRect() const
-{
-    return m_chart->mapRectToScene(m_chart->rect());
-}
-
-void UsageCallouts::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    const QList<QPieSlice *> slices = m_series->slices();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    for (const Callout &callout : m_callouts) {
-        if (callout.slice >= slices.size())
-            continue; // a slice removed before the next layout
-        QPieSlice *slice = slices[callout.slice];
-        painter->setPen(QPen(slice->color().darker(130), 1));
-        painter->drawPolyline(m_chart->mapToScene(callout.arm));
-        painter->setPen(slice->labelColor());
-        painter->setFont(slice->labelFont());
-        painter->drawText(m_chart->mapRectToScene(callout.box), Qt::AlignLeft | Qt::AlignVCenter, slice->label());
-    }
-    painter->restore();
-}
-
-void UsageCallouts::showToolTip(QPieSlice *slice, bool over)
-{
-    const QList<QGraphicsView *> views = scene()->views();
-    QWidget *view = views.isEmpty() ? nullptr : views.constFirst();
-    if (over)
-        QToolTip::showText(QCursor::pos(), slice->label(), view);
-    else
-        QToolTip::hideText();
+    std::vector<Callout> placed = PlaceCallouts(pie, bounds, candidates, arm);
+    for (Callout &callout : placed)
+        callout.slice = sliceOf[size_t(callout.slice)];
+    std::sort(placed.begin(), placed.end(), [](const Callout &a, const Callout &b) { return a.slice < b.slice; });
+    return placed;
 }

@@ -3,19 +3,13 @@
 // its slice by an arm, none over another or over the pie. What does not fit is left
 // out; every slice also shows its label as its tool tip.
 
-#include <QColor>
-#include <QFont>
-#include <QGraphicsObject>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <vector>
-
-class QChart;
-class QPieSeries;
-class QPieSlice;
 
 struct PieShape
 {
@@ -25,7 +19,7 @@ struct PieShape
 
 struct CalloutText
 {
-    qreal midAngle = 0; // degrees clockwise from twelve o'clock, as the chart counts
+    qreal midAngle = 0; // degrees clockwise from twelve o'clock
     qreal span = 0;     // the slice's angle: the smallest give way first
     QSizeF size;        // of the text
 };
@@ -43,29 +37,8 @@ struct Callout
 std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &texts,
                                    qreal arm);
 
-// Draws the placed callouts of one pie series over its chart, and shows a slice's
-// label as a tool tip while the pointer is over the slice.
-class UsageCallouts final : public QGraphicsObject
-{
-    Q_OBJECT
-
-public:
-    UsageCallouts(QChart *chart, QPieSeries *series, qreal arm);
-
-    // Places the callouts again for the pie as the chart now draws it.
-    void relayout();
-    const std::vector<Callout> &callouts() const { return m_callouts; }
-    // The widest label of the series, in the callouts' font.
-    qreal widestLabel() const;
-
-    QRectF boundingRect() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-
-private:
-    void showToolTip(QPieSlice *slice, bool over);
-
-    QChart *m_chart;
-    QPieSeries *m_series;
-    qreal m_arm;
-    std::vector<Callout> m_callouts;
-};
+// The same for labels one line high each, `textWidth(i)` being the width of the i-th:
+// only the largest slices that can still find a line in their column are measured, so
+// a pie of any size costs one pass and a sort.
+std::vector<Callout> PlaceCallouts(const PieShape &pie, const QRectF &bounds, const std::vector<CalloutText> &slices,
+                                   qreal lineHeight, const std::function<qreal(int)> &textWidth, qreal arm);

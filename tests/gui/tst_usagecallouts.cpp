@@ -59,6 +59,8 @@ private Q_SLOTS:
     void leftOutWhenCrowdedBackWhenRoomy();
     void tooWideForEitherSideIsLeftOut();
     void aWholeCircleStillGetsItsLabel();
+    void measuresOnlyWhatCanFit_data();
+    void measuresOnlyWhatCanFit();
 };
 
 void TestUsageCallouts::apartFromEachOtherAndThePie_data()
@@ -131,6 +133,37 @@ void TestUsageCallouts::aWholeCircleStillGetsItsLabel()
     const auto placed = PlaceCallouts(Pie, Face, texts, Arm);
     QCOMPARE(placed.size(), size_t(1));
     QVERIFY(Face.contains(placed.front().box));
+}
+
+void TestUsageCallouts::measuresOnlyWhatCanFit_data()
+{
+    QTest::addColumn<int>("slices");
+    for (const int count : {1, 4, 60, 100000})
+        QTest::addRow("%d slices", count) << count;
+}
+
+// Placing the labels of a pie of any size measures no more of them than its columns
+// have lines, and places them as if all had been measured.
+void TestUsageCallouts::measuresOnlyWhatCanFit()
+{
+    QFETCH(int, slices);
+    constexpr qreal Height = 17;
+    const std::vector<CalloutText> texts = Slices(slices, 40, Height);
+    int measured = 0;
+    const auto placed = PlaceCallouts(
+        Pie, Face, texts, Height, [&](int) { return ++measured, 40.0; }, Arm);
+    const int lines = int((Face.height() + 1) / (Height + 1)); // a column's, with the gap between two
+    QVERIFY2(measured <= std::min(slices, 2 * lines), qPrintable(QString::number(measured)));
+    QVERIFY(!placed.empty());
+    if (slices > 60)
+        return; // placing them all at once would take too long
+    const auto all = PlaceCallouts(Pie, Face, texts, Arm);
+    QCOMPARE(placed.size(), all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        QCOMPARE(placed[i].slice, all[i].slice);
+        QCOMPARE(placed[i].box, all[i].box);
+        QCOMPARE(placed[i].arm, all[i].arm);
+    }
 }
 
 QTEST_MAIN(TestUsageCallouts)

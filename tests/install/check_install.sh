@@ -49,4 +49,9 @@ manual=$prefix/share/man/man1/songloft.1.gz
 warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
 checked "$manual"
+
+# The usage pie is painted by the program itself: no chart library, and no Qt OpenGL with it.
+if ldd "$prefix/bin/songloft" | grep -E 'libQt6(Charts|OpenGL)'; then
+    fail "the program links a library it no longer needs"
+fi
 echo "installed layout is complete" >&2
