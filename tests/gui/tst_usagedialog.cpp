@@ -166,27 +166,29 @@ void TestUsageDialog::fill_data()
     QTest::addColumn<QString>("fit");
     QTest::addColumn<QStringList>("slices");
     const QList<quint32> three{300, 300, 300};
-    const auto fit = [](const char16_t *exact, const char16_t *paused, const char16_t *remains) {
+    const auto fit = [](const QString &exact, const QString &paused, const QString &remains) -> QString {
         return u"曲の正確な長さ: "_s + exact + u"\n2 秒の曲間を入れた長さ: "_s + paused + u"\n74 分のディスクの残り: "_s
                + remains;
     };
-    const QString threeFit = fit(u"15:00:00", u"15:06:00", u"58:54:00");
+    const QString threeFit = fit(u"15:00:00"_s, u"15:06:00"_s, u"58:54:00"_s);
     QTest::newRow("plain") << three << 0 << false << u"15:00"_s << threeFit
                            << QStringList{u"選択 15:00=900"_s, u"空き 59:00=3540"_s};
     QTest::newRow("detailed") << three << 0 << true << u"15:00"_s << threeFit
                               << QStringList{u"s0=300"_s, u"s1=300"_s, u"s2=300"_s, u"空き 59:00=3540"_s};
     QTest::newRow("exactly the disc") << QList<quint32>{2220, 2220} << 0 << true << u"74:00"_s
-                                      << fit(u"74:00:00", u"74:04:00", u"-0:04:00")
+                                      << fit(u"74:00:00"_s, u"74:04:00"_s, u"-0:04:00"_s)
                                       << QStringList{u"s0=2220"_s, u"s1=2220"_s};
     QTest::newRow("over the disc") << QList<quint32>{2415, 2415} << 0 << false << u"80:30"_s
-                                   << fit(u"80:30:00", u"80:34:00", u"-6:34:00") << QStringList{u"選択 80:30=4830"_s};
-    QTest::newRow("removed file") << three << 1 << true << u"10:00"_s << fit(u"10:00:00", u"10:04:00", u"63:56:00")
+                                   << fit(u"80:30:00"_s, u"80:34:00"_s, u"-6:34:00"_s)
+                                   << QStringList{u"選択 80:30=4830"_s};
+    QTest::newRow("removed file") << three << 1 << true << u"10:00"_s
+                                  << fit(u"10:00:00"_s, u"10:04:00"_s, u"63:56:00"_s)
                                   << QStringList{u"s1=300"_s, u"s2=300"_s, u"空き 64:00=3840"_s};
     QTest::newRow("nothing opens, plain")
-        << three << 3 << false << u"0:00"_s << fit(u"0:00:00", u"0:00:00", u"74:00:00")
+        << three << 3 << false << u"0:00"_s << fit(u"0:00:00"_s, u"0:00:00"_s, u"74:00:00"_s)
         << QStringList{u"選択 0:00=0"_s, u"空き 74:00=4440"_s};
     QTest::newRow("nothing opens, detailed")
-        << three << 3 << true << u"0:00"_s << fit(u"0:00:00", u"0:00:00", u"74:00:00")
+        << three << 3 << true << u"0:00"_s << fit(u"0:00:00"_s, u"0:00:00"_s, u"74:00:00"_s)
         << QStringList{u"空き 74:00=4440"_s};
 }
 
