@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS songloft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS songloft_audio_backend LIBRARY DESTINATION ${SONGLOFT_MODULE_DIR})
 configure_file(${PROJECT_SOURCE_DIR}/dist/songloft.desktop.in ${PROJECT_BINARY_DIR}/songloft.desktop @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/songloft.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 128 256)

@@ -8,7 +8,7 @@ set -eu
 # the PulseAudio client library Qt's sound engines use, the xcb platform plugin, a font
 # with the Japanese glyphs and Qt's own translations.
 build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-    qt6-charts-dev qt6-multimedia-dev libpulse-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
+    qt6-charts-dev libpulse-dev libgl-dev qt6-qpa-plugins fonts-noto-cjk
     qt6-translations-l10n)
 
 # Tests and benchmarks: X and sound servers of their own (the PulseAudio daemon, and

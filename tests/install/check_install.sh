@@ -11,7 +11,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "install check: $*" >&2; exit 1; }
 [ -x "$prefix/bin/songloft" ] || fail "bin/songloft missing"
 [ -f "$prefix/bin/songloft.HLP" ] || fail "the help file is not beside the program"
-ls "$prefix"/lib*/songloft/songloft_audio_backend.so >/dev/null 2>&1 || fail "the sound back end module is missing"
 entry=$prefix/share/applications/songloft.desktop
 [ -f "$entry" ] || fail "desktop entry missing"
 desktop-file-validate "$entry" || fail "desktop entry invalid"
