@@ -118,7 +118,7 @@ void TestAudioDevice::positionFollowsRealTime()
     PulseAudioDevice device;
     device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
     device.play();
-    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 300, 5000); // past a null sink's late start
     const qint64 first = device.position();
     QElapsedTimer clock;
     clock.start();
@@ -176,14 +176,17 @@ void TestAudioDevice::soundComesOut()
     device.play();
     QVERIFY(notices.wait(5000));
     QTest::qWait(200);
-    const Heard heard = Measure(monitor.stop());
+    const QList<qint16> samples = monitor.stop();
+    const Heard heard = Measure(samples);
     const QString what = u"%1 s, %2 zero crossings a second, quiet for up to %3 ms"_s.arg(heard.seconds)
                              .arg(heard.crossingsPerSecond)
                              .arg(heard.longestQuietMs);
     // The end whole; PulseAudio's null sink mixes a new stream into what its monitor has
-    // already passed on, so up to its latency of the start may miss the recording.
-    QVERIFY2(heard.seconds > 0.55 && heard.seconds < 0.71, qPrintable(what));
-    QVERIFY2(std::abs(heard.crossingsPerSecond - 880) < 20, qPrintable(what));
+    // already passed on, so up to its latency of the start may miss the recording. PipeWire
+    // may end an 8-bit stream with a click of its own.
+    QVERIFY2(heard.seconds > 0.55 && heard.seconds < 0.75, qPrintable(what));
+    const double pitch = Measure(Head(samples, 0.5)).crossingsPerSecond;
+    QVERIFY2(std::abs(pitch - 880) < 20, qPrintable(what + u", %1 in the first half second"_s.arg(pitch)));
     QVERIFY2(heard.longestQuietMs < 2, qPrintable(what)); // no dropout: a 440 Hz wave is never quiet longer
 }
 

@@ -291,9 +291,9 @@ void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
     song.caption = u"steps"_s;
     song.subItems[SongItem::PathSubItem] = m_folder.write(u"steps.wav"_s, wav);
     Form1->songs().append(song);
-    const auto stepAt = [](const QList<qint16> &samples, const Sound &sound) {
-        // The pitch of 40 ms from the start of a sound.
-        const Heard h = Measure(samples.mid(sound.first + Rate / 100, Rate / 25));
+    // The step playing in the 10 ms from `first`.
+    const auto stepAt = [](const QList<qint16> &samples, qsizetype first) {
+        const Heard h = Measure(samples.mid(first, Rate / 100));
         return (h.crossingsPerSecond / 2 - 300.0) / 40.0;
     };
 
@@ -325,15 +325,23 @@ void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
     QTest::qWait(300);
     const QList<qint16> samples = monitor.stop();
 
-    const QList<Sound> sounds = Sounds(samples);
+    // The pause is the one long silence; the move, the one jump of the pitch by steps.
+    const QList<Sound> sounds = Sounds(samples, 200);
     const QString what = Describe(sounds, monitor) + u"; paused at %1 ms"_s.arg(pausedAt);
-    QVERIFY2(sounds.size() >= 3, qPrintable(what));
-    // After the pause the sound goes on from where it stopped; after the move, from 3 s.
-    const double resumedStep = stepAt(samples, sounds[1]);
-    QVERIFY2(std::abs(resumedStep - double(pausedAt) / 100) <= 1.5,
-             qPrintable(what + u" resumed at step %1"_s.arg(resumedStep)));
-    const double movedStep = stepAt(samples, sounds[2]);
-    QVERIFY2(std::abs(movedStep - 30) <= 1, qPrintable(what + u" moved to step %1"_s.arg(movedStep)));
+    QVERIFY2(sounds.size() == 2, qPrintable(what));
+    const double resumedStep = stepAt(samples, sounds[1].first + Rate / 100);
+    // The bar's tick and a null sink's late start: within 250 ms.
+    QVERIFY2(std::abs(resumedStep - double(pausedAt) / 100) <= 2.5,
+             qPrintable(what + u"; resumed at step %1"_s.arg(resumedStep)));
+    double movedStep = -1;
+    for (qsizetype at = sounds[1].first + Rate / 100; at + 2 * Rate / 100 < sounds[1].end; at += Rate / 200) {
+        const qsizetype next = at + Rate / 50;
+        if (stepAt(samples, next) - stepAt(samples, at) > 5) {
+            movedStep = stepAt(samples, next + Rate / 100);
+            break;
+        }
+    }
+    QVERIFY2(std::abs(movedStep - 30) <= 1, qPrintable(what + u"; moved to step %1"_s.arg(movedStep)));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()

@@ -8,7 +8,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Rate = 44100;
-constexpr qsizetype SilenceBetweenSounds = Rate / 50; // 20 ms: a tone is never quiet that long
 
 bool IsLoud(qint16 sample)
 {
@@ -105,13 +104,14 @@ double Sound::seconds() const
     return double(end - first) / Rate;
 }
 
-QList<Sound> Sounds(const QList<qint16> &samples)
+QList<Sound> Sounds(const QList<qint16> &samples, int silenceMs)
 {
+    const qsizetype silence = qsizetype(silenceMs) * Rate / 1000;
     QList<Sound> sounds;
     for (qsizetype i = 0; i < samples.size(); ++i) {
         if (!IsLoud(samples[i]))
             continue;
-        if (sounds.isEmpty() || i - sounds.last().end > SilenceBetweenSounds)
+        if (sounds.isEmpty() || i - sounds.last().end > silence)
             sounds.append(Sound{i, i + 1});
         sounds.last().end = i + 1;
     }

@@ -44,7 +44,8 @@ Heard Measure(const QList<qint16> &samples);
 QList<qint16> Head(const QList<qint16> &samples, double seconds);
 QList<qint16> Tail(const QList<qint16> &samples, double seconds);
 
-// One stretch of sound between silences longer than 20 ms, in samples of the recording.
+// One stretch of sound between silences longer than `silenceMs` (see Sounds()), in samples of
+// the recording.
 struct Sound
 {
     qsizetype first = 0;
@@ -52,6 +53,6 @@ struct Sound
     double crossingsPerSecond = 0;
     double seconds() const;
 };
-QList<Sound> Sounds(const QList<qint16> &samples);
+QList<Sound> Sounds(const QList<qint16> &samples, int silenceMs = 20);
 // How long a tone of `hz` lasts at the start (or the end) of `sound`, to about 5 ms.
 double MarkerMs(const QList<qint16> &samples, const Sound &sound, double hz, bool atEnd);
