@@ -83,7 +83,7 @@ Listened Listen(Start start, Done done, int sounds)
     RunUntil(done, 2);
     const qint64 endAt = monitor.nowMs() + 300;
     RunUntil([&] { return monitor.nowMs() >= endAt; }, 10);
-    const QList<Sound> found = Sounds(monitor.stop());
+    const QList<Sound> found = Sounds(monitor.stop(), 2); // a tone is never quiet for 2 ms
     Listened listened;
     if (found.size() != sounds)
         return listened;
@@ -91,6 +91,23 @@ Listened Listen(Start start, Done done, int sounds)
     if (sounds > 1)
         listened.silenceMs = double(found[1].first - found[0].end) * 1000 / Rate;
     listened.ok = true;
+    return listened;
+}
+
+// The floor: the songs played by the bare client on a thread of its own, while this one listens.
+Listened ListenToBareClient(const QList<QByteArray> &songs)
+{
+    std::thread client;
+    std::atomic<bool> finished{false};
+    const Listened listened = Listen(
+        [&] {
+            client = std::thread([&] {
+                PlayBare(songs);
+                finished = true;
+            });
+        },
+        [&] { return finished.load(); }, int(songs.size()));
+    client.join();
     return listened;
 }
 
@@ -140,21 +157,8 @@ BENCHMARK(BM_ShowToFirstSound)->UseManualTime()->Iterations(10)->Unit(benchmark:
 
 void BM_ShowToFirstSound_BareClient(benchmark::State &state)
 {
-    const QList<QByteArray> songs{Song(440)};
-    for (auto _ : state) {
-        std::thread client;
-        std::atomic<bool> finished{false};
-        const Listened listened = Listen(
-            [&] {
-                client = std::thread([&] {
-                    PlayBare(songs);
-                    finished = true;
-                });
-            },
-            [&] { return finished.load(); }, 1);
-        client.join();
-        Report(state, listened, &Listened::toFirstMs);
-    }
+    for (auto _ : state)
+        Report(state, ListenToBareClient({Song(440)}), &Listened::toFirstMs);
 }
 BENCHMARK(BM_ShowToFirstSound_BareClient)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -174,21 +178,8 @@ BENCHMARK(BM_SongEndToNextSound)->UseManualTime()->Iterations(10)->Unit(benchmar
 
 void BM_SongEndToNextSound_BareClient(benchmark::State &state)
 {
-    const QList<QByteArray> songs{Song(440), Song(660)};
-    for (auto _ : state) {
-        std::thread client;
-        std::atomic<bool> finished{false};
-        const Listened listened = Listen(
-            [&] {
-                client = std::thread([&] {
-                    PlayBare(songs);
-                    finished = true;
-                });
-            },
-            [&] { return finished.load(); }, 2);
-        client.join();
-        Report(state, listened, &Listened::silenceMs);
-    }
+    for (auto _ : state)
+        Report(state, ListenToBareClient({Song(440), Song(660)}), &Listened::silenceMs);
 }
 BENCHMARK(BM_SongEndToNextSound_BareClient)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
