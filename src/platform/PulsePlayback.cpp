@@ -12,8 +12,8 @@ namespace {
 
 // The server keeps this much ahead of what is heard, whatever its own default latency: the
 // start of a song and the end of its drain stay this close. A play starts once a tenth of it
-// is there. The stream is fed on the
-// library's own thread, so stalls of the user interface do not empty it.
+// is there. The stream is fed on the library's own thread, so stalls of the user interface do
+// not empty it; less than this dropped sound on a machine busy with two builds.
 constexpr pa_usec_t TargetLatency = 150 * PA_USEC_PER_MSEC;
 
 pa_buffer_attr BufferAttributes(const pa_sample_spec &spec)
