@@ -2,7 +2,7 @@
 // the delay from play to the first sound, the CPU time while a song plays, and how late
 // the skip jump comes after the begin point.
 #include "AppError.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioDevice_pulse.h"
 #include "Forms.h"
 #include "SongList.h"
 #include "Unit1.h"
@@ -88,7 +88,7 @@ void BM_PlayToFirstAudio(benchmark::State &state)
 {
     WavFolder folder;
     const QString song = CdSong(folder, u"first.wav"_s, 2);
-    QtAudioDevice device;
+    PulseAudioDevice device;
     if (!SoundOutputAnswers(state, device, song))
         return;
     for (auto _ : state) {
@@ -108,7 +108,7 @@ BENCHMARK(BM_PlayToFirstAudio)->UseManualTime()->Iterations(10)->Unit(benchmark:
 void BM_CpuWhilePlaying(benchmark::State &state)
 {
     WavFolder folder;
-    QtAudioDevice device;
+    PulseAudioDevice device;
     if (!SetUpPlayer(state, folder, device, 12))
         return;
     double cpu = 0;
@@ -131,7 +131,7 @@ BENCHMARK(BM_CpuWhilePlaying)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_SkipJumpLateness(benchmark::State &state)
 {
     WavFolder folder;
-    QtAudioDevice device;
+    PulseAudioDevice device;
     if (!SetUpPlayer(state, folder, device, 3))
         return;
     Form3->TrackBarBegin->setValue(1);

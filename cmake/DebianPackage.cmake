@@ -28,14 +28,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/debian/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME songloft)
 
 # Stripped as Debian strips its packages' binaries: the compiler's notes go too.
-set(_binaries ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:songloft>)
-if(TARGET songloft_audio_backend)
-    list(APPEND _binaries ${SONGLOFT_MODULE_DIR}/$<TARGET_FILE_NAME:songloft_audio_backend>)
-endif()
-foreach(_binary IN LISTS _binaries)
-    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_binary}\" COMMAND_ERROR_IS_FATAL ANY)")
-endforeach()
+set(_binary ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:songloft>)
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_binary}\" COMMAND_ERROR_IS_FATAL ANY)")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME songloft)

@@ -4,9 +4,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS songloft RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET songloft_audio_backend)
-    install(TARGETS songloft_audio_backend LIBRARY DESTINATION ${SONGLOFT_MODULE_DIR})
-endif()
 
 # The menu categories, the same in the desktop entry and the metadata.
 set(_categories AudioVideo Audio DiscBurning Qt)

@@ -6,10 +6,10 @@
 set -eu
 
 # The program: compiler, build tools, Qt (qt6-base-dev brings the OpenGL headers that Qt
-# Gui's CMake package asks for), the PulseAudio client library Qt's sound engines use,
-# the xcb platform plugin and the X client library (where a window really is), a font with
-# the Japanese glyphs and Qt's own translations.
-build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libpulse-dev
+# Gui's CMake package asks for), the PulseAudio client library the sound output is built
+# on, the xcb platform plugin and the X client library (where a window really is), a font
+# with the Japanese glyphs and Qt's own translations.
+build_pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libpulse-dev
     qt6-qpa-plugins libxcb1-dev pkg-config fonts-noto-cjk qt6-translations-l10n)
 
 # The Debian package: CPack finds the binaries with file and their dependencies with

@@ -5,6 +5,7 @@ set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 # of the platform services for the window tests.
 add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
+    ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.cpp ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.h
     ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
     ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.cpp ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.h
     ${SONGLOFT_TEST_SUPPORT}/ToneWav.cpp ${SONGLOFT_TEST_SUPPORT}/ToneWav.h
@@ -65,7 +66,9 @@ function(songloft_add_test_group group lib support)
         elseif(group STREQUAL "audio")
             list(APPEND _env "QT_QPA_PLATFORM=offscreen"
                 "PULSE_SERVER=unix:${SONGLOFT_FIXTURE_DIR}/pulse/native"
-                "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse" "SONGLOFT_SOUND_SERVER=pulseaudio")
+                "PULSE_RUNTIME_PATH=${SONGLOFT_FIXTURE_DIR}/pulse" "SONGLOFT_SOUND_SERVER=pulseaudio"
+                "SONGLOFT_FIXTURE_SCRIPTS=${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+                "SONGLOFT_FIXTURE_DIR=${SONGLOFT_FIXTURE_DIR}")
             set_tests_properties(${group}.${_name} PROPERTIES FIXTURES_REQUIRED pulse RESOURCE_LOCK pulse)
         elseif(group STREQUAL "x11")
             list(APPEND _env "QT_QPA_PLATFORM=xcb"

@@ -32,7 +32,7 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
 void Application::installQtTranslations()
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString &catalogue : {u"qtbase"_s, u"qtmultimedia"_s}) {
+    for (const QString &catalogue : {u"qtbase"_s}) {
         auto *translator = new QTranslator(this);
         if (translator->load(QLocale::system(), catalogue, u"_"_s, folder))
             installTranslator(translator);

@@ -1,6 +1,5 @@
 #include "Application.h"
-#include "AudioBackend.h"
-#include "DeferredAudioDevice.h"
+#include "AudioDevice_pulse.h"
 #include "DesktopShell.h"
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
@@ -18,7 +17,7 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     QtDesktopShell shell;
-    DeferredAudioDevice audio([] { return LoadAudioBackend(AudioBackendPath()); });
+    PulseAudioDevice audio;
     HelpViewer help;
     const Services services{&dialogs, &shell, &audio, &help};
 

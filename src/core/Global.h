@@ -21,6 +21,12 @@ struct DataChunk
 
 struct WavHeader
 {
+    // Format tags; an extensible header names its encoding in a sub-format GUID, whose first
+    // two bytes are one of the others.
+    static constexpr quint16 FormatPcm = 1;
+    static constexpr quint16 FormatFloat = 3;
+    static constexpr quint16 FormatExtensible = 0xFFFE;
+
     bool riffWaveFmt = false; // "RIFF" at 0 and "WAVEfmt " at 8, byte for byte
     quint32 fmtSize = 0;      // F
     quint16 formatTag = 0;
@@ -29,12 +35,16 @@ struct WavHeader
     quint32 byteRate = 0; // R
     quint16 blockAlign = 0;
     quint16 bitsPerSample = 0;
+    quint16 subFormatTag = 0;       // of an extensible header whose fmt chunk holds the GUID, else 0
     std::optional<DataChunk> data;  // none when no "data" chunk follows the fmt chunk
     std::optional<qint64> fileSize; // the whole file's length, when the header was read from one
 
     // The song's data size: what the data chunk claims, but no more than the file holds
     // after the chunk's start. A copy cut short keeps the size it was meant to have.
     quint32 dataSize() const;
+
+    // The tag that names the encoding: the sub-format's, for an extensible header.
+    quint16 encodingTag() const { return formatTag == FormatExtensible ? subFormatTag : formatTag; }
 
     // CD audio: a RIFF WAVE file, two channels at 44100 samples per second.
     bool isCdFormat() const { return riffWaveFmt && channels == 2 && sampleRate == 44100; }

@@ -9,6 +9,8 @@ namespace wavheader_detail {
 
 inline constexpr qsizetype FmtFieldsEnd = 36; // RIFF header, fmt header and 16 bytes of fmt
 inline constexpr int MaxChunksBeyondHeader = 64;
+inline constexpr qsizetype SubFormatAt = 44; // in an extensible fmt chunk of 40 bytes or more
+inline constexpr quint32 ExtensibleFmtSize = 40;
 
 inline quint32 le32(const uchar *p)
 {
@@ -41,6 +43,8 @@ std::optional<WavHeader> ParseWavHeader(const uchar *bytes, qsizetype length, Re
     h.byteRate = le32(bytes + 28);
     h.blockAlign = le16(bytes + 32);
     h.bitsPerSample = le16(bytes + 34);
+    if (h.formatTag == WavHeader::FormatExtensible && h.fmtSize >= ExtensibleFmtSize && length >= SubFormatAt + 2)
+        h.subFormatTag = le16(bytes + SubFormatAt);
 
     // Walk the chunks after fmt to "data": encoders often put LIST or fact in between.
     // RIFF pads odd-sized chunks to an even length.

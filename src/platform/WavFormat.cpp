@@ -1,16 +1,11 @@
 #include "WavFormat.h"
 
-#include <QtEndian>
-
-#include <cstring>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr quint16 FormatPcm = 1;
-constexpr quint16 FormatFloat = 3;
-constexpr quint16 FormatExtensible = 0xFFFE;
+constexpr quint16 FormatPcm = WavHeader::FormatPcm;
+constexpr quint16 FormatFloat = WavHeader::FormatFloat;
 
 std::optional<WavFormat::Encoding> EncodingOf(quint16 tag, quint16 bits)
 {
@@ -60,44 +55,7 @@ int WavFormat::fileBytesPerSample() const
     return 0;
 }
 
-QAudioFormat WavFormat::audioFormat() const
-{
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channels);
-    switch (encoding) {
-    case Encoding::UInt8:
-        format.setSampleFormat(QAudioFormat::UInt8);
-        break;
-    case Encoding::Int16:
-        format.setSampleFormat(QAudioFormat::Int16);
-        break;
-    case Encoding::Int24: // the output has no 24-bit format: widened to 32
-    case Encoding::Int32:
-        format.setSampleFormat(QAudioFormat::Int32);
-        break;
-    case Encoding::Float32:
-        format.setSampleFormat(QAudioFormat::Float);
-        break;
-    }
-    return format;
-}
-
-void WavFormat::convert(const char *in, char *out, qint64 frames) const
-{
-    const qint64 samples = frames * channels;
-    if (encoding != Encoding::Int24) {
-        std::memcpy(out, in, size_t(samples * fileBytesPerSample()));
-        return;
-    }
-    for (qint64 i = 0; i < samples; ++i) {
-        const auto *p = reinterpret_cast<const uchar *>(in + 3 * i);
-        const quint32 widened = quint32(p[0]) << 8 | quint32(p[1]) << 16 | quint32(p[2]) << 24;
-        qToLittleEndian(widened, out + 4 * i);
-    }
-}
-
-WavFormatCheck CheckWavFormat(const WavHeader &header, quint16 subFormatTag)
+WavFormatCheck CheckWavFormat(const WavHeader &header)
 {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "samples are copied as the file stores them");
     if (!header.riffWaveFmt)
@@ -106,7 +64,7 @@ WavFormatCheck CheckWavFormat(const WavHeader &header, quint16 subFormatTag)
         return {std::nullopt, u"音声データがありません"_s};
     if (header.channels == 0 || header.sampleRate == 0)
         return {std::nullopt, u"チャンネル数か標本化周波数が 0 です"_s};
-    const quint16 tag = header.formatTag == FormatExtensible ? subFormatTag : header.formatTag;
+    const quint16 tag = header.encodingTag();
     const auto encoding = EncodingOf(tag, header.bitsPerSample);
     if (!encoding)
         return {std::nullopt, EncodingProblem(tag, header.bitsPerSample)};

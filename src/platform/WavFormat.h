@@ -1,10 +1,9 @@
 #pragma once
-// How a WAV file's samples reach the sound output: which encodings play, and the
-// conversion of those the output has no sample format for.
+// Which WAV encodings play, and the sample format each is played in: the file's own, so
+// the samples go to the sound output as the file stores them.
 
 #include "Global.h"
 
-#include <QAudioFormat>
 #include <QString>
 
 #include <optional>
@@ -19,11 +18,6 @@ struct WavFormat
 
     int fileBytesPerSample() const;
     int fileBytesPerFrame() const { return fileBytesPerSample() * channels; }
-    QAudioFormat audioFormat() const;
-    int outputBytesPerFrame() const { return audioFormat().bytesPerFrame(); }
-
-    // Turns `frames` frames of file data into the output's format.
-    void convert(const char *in, char *out, qint64 frames) const;
 };
 
 struct WavFormatCheck
@@ -32,5 +26,4 @@ struct WavFormatCheck
     QString problem; // why the file cannot play, when it cannot
 };
 
-// `subFormatTag` is the first two bytes of an extensible header's sub-format GUID.
-WavFormatCheck CheckWavFormat(const WavHeader &header, quint16 subFormatTag);
+WavFormatCheck CheckWavFormat(const WavHeader &header);

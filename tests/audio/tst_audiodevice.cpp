@@ -1,9 +1,8 @@
-// The wave-audio device on real sound output: the fixture's PulseAudio null sink.
+// The wave-audio device on real sound output: the null sink of the fixture's sound server.
 
 #include "AppError.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioDevice_pulse.h"
 #include "AudioMonitor.h"
-#include "DeviceUnderTest.h"
 #include "PathCodec.h"
 #include "SpecialFiles.h"
 #include "ToneWav.h"
@@ -21,7 +20,6 @@ class TestAudioDevice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data();
     void playsToTheEndWithOneNotice();
     void cutShortGivesOneNoticeAfterTheCommand_data();
     void cutShortGivesOneNoticeAfterTheCommand();
@@ -40,12 +38,6 @@ private:
     WavFolder m_folder;
 };
 
-// Every case runs on the device as linked into the tests, and as the program gets it.
-void TestAudioDevice::initTestCase_data()
-{
-    AddDeviceOrigins();
-}
-
 QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 {
     return m_folder.write(name, ToneWav(spec));
@@ -53,8 +45,7 @@ QString TestAudioDevice::tone(const QString &name, const ToneSpec &spec)
 
 void TestAudioDevice::playsToTheEndWithOneNotice()
 {
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"one.wav"_s));
     QCOMPARE(device.length(), 1000);
@@ -91,8 +82,7 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 {
     QFETCH(QString, command);
     QFETCH(Notice, notice);
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"cut.wav"_s, ToneSpec{.milliseconds = 3000}));
     device.play();
@@ -122,25 +112,25 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
 
 void TestAudioDevice::positionFollowsRealTime()
 {
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    // A null sink nobody listens to wakes up late for a new stream; a sound card does not.
+    MonitorRecording listener;
+    QTest::qWait(200);
+    PulseAudioDevice device;
     device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
     device.play();
-    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 300, 5000); // past a null sink's late start
     const qint64 first = device.position();
     QElapsedTimer clock;
     clock.start();
     QTest::qWait(1000);
     const qint64 heard = device.position() - first;
     const qint64 elapsed = clock.elapsed();
-    // The sink reports in steps of its buffer, a quarter of a second at most.
-    QVERIFY2(std::abs(heard - elapsed) < 300, qPrintable(u"%1 ms heard in %2 ms"_s.arg(heard).arg(elapsed)));
+    QVERIFY2(std::abs(heard - elapsed) < 100, qPrintable(u"%1 ms heard in %2 ms"_s.arg(heard).arg(elapsed)));
 }
 
 void TestAudioDevice::pauseHoldsThePosition()
 {
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"pause.wav"_s, ToneSpec{.milliseconds = 1500}));
     device.play();
@@ -178,8 +168,7 @@ void TestAudioDevice::soundComesOut_data()
 void TestAudioDevice::soundComesOut()
 {
     QFETCH(ToneSpec, spec);
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(QString::fromLatin1(QTest::currentDataTag()) + u".wav"_s, spec));
     MonitorRecording monitor;
@@ -187,12 +176,17 @@ void TestAudioDevice::soundComesOut()
     device.play();
     QVERIFY(notices.wait(5000));
     QTest::qWait(200);
-    const Heard heard = Measure(monitor.stop());
+    const QList<qint16> samples = monitor.stop();
+    const Heard heard = Measure(samples);
     const QString what = u"%1 s, %2 zero crossings a second, quiet for up to %3 ms"_s.arg(heard.seconds)
                              .arg(heard.crossingsPerSecond)
                              .arg(heard.longestQuietMs);
-    QVERIFY2(std::abs(heard.seconds - 0.7) < 0.05, qPrintable(what));
-    QVERIFY2(std::abs(heard.crossingsPerSecond - 880) < 20, qPrintable(what));
+    // The end whole; PulseAudio's null sink mixes a new stream into what its monitor has
+    // already passed on, so up to its latency of the start may miss the recording. PipeWire
+    // may end an 8-bit stream with a click of its own.
+    QVERIFY2(heard.seconds > 0.55 && heard.seconds < 0.75, qPrintable(what));
+    const double pitch = Measure(Head(samples, 0.5)).crossingsPerSecond;
+    QVERIFY2(std::abs(pitch - 880) < 20, qPrintable(what + u", %1 in the first half second"_s.arg(pitch)));
     QVERIFY2(heard.longestQuietMs < 2, qPrintable(what)); // no dropout: a 440 Hz wave is never quiet longer
 }
 
@@ -219,8 +213,7 @@ void TestAudioDevice::refusesWhatItCannotPlay()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
     const QString path = bytes.isEmpty() ? m_folder.path() + u"/missing.wav"_s : m_folder.write(u"bad.wav"_s, bytes);
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     device.open(tone(u"good.wav"_s));
     try {
         device.open(path);
@@ -234,8 +227,7 @@ void TestAudioDevice::refusesWhatItCannotPlay()
 
 void TestAudioDevice::commandsNeedAnOpenSong()
 {
-    const std::unique_ptr<AudioDevice> owned = MakeDeviceUnderTest();
-    AudioDevice &device = *owned;
+    PulseAudioDevice device;
     QVERIFY_THROWS_EXCEPTION(AppError, device.play());
     QVERIFY_THROWS_EXCEPTION(AppError, device.pause());
     QVERIFY_THROWS_EXCEPTION(AppError, device.stop());
@@ -249,7 +241,7 @@ void TestAudioDevice::commandsNeedAnOpenSong()
 void TestAudioDevice::fifoIsRefusedAtOnce()
 {
     const FifoTrap fifo(m_folder.path() + u"/fifo.wav"_s);
-    QtAudioDevice device;
+    PulseAudioDevice device;
     QElapsedTimer clock;
     clock.start();
     try {
@@ -265,7 +257,7 @@ void TestAudioDevice::fifoIsRefusedAtOnce()
 
 void TestAudioDevice::namesInAnyBytesPlay()
 {
-    QtAudioDevice device;
+    PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(DecodePath("\x8B\xC8 a\xFF.wav")));
     QCOMPARE(device.length(), 1000);

@@ -4,7 +4,7 @@
 
 #include "AppError.h"
 #include "Application.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioDevice_pulse.h"
 #include "RecordedErrors.h"
 
 #include <QDialogButtonBox>
@@ -41,7 +41,7 @@ QString LocaleAskedFor()
 
 QString OpenFailure(const QString &path)
 {
-    QtAudioDevice device;
+    PulseAudioDevice device;
     try {
         device.open(path);
     } catch (const AppError &error) {

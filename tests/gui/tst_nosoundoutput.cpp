@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "Application.h"
-#include "AudioDevice_qtmultimedia.h"
+#include "AudioDevice_pulse.h"
 #include "FakeServices.h"
 #include "Forms.h"
 #include "RecordedErrors.h"
@@ -38,7 +38,7 @@ private:
 
 void TestNoSoundOutput::openSaysThereIsNoOutput()
 {
-    QtAudioDevice device;
+    PulseAudioDevice device;
     try {
         device.open(m_folder.writeWav(u"a.wav"_s, CdSpec(1)));
         QFAIL("opened without any output");
@@ -50,7 +50,7 @@ void TestNoSoundOutput::openSaysThereIsNoOutput()
 
 void TestNoSoundOutput::playerShowsTheErrorAndStillCloses()
 {
-    QtAudioDevice device;
+    PulseAudioDevice device;
     Services services = m_fakes.services(); // every window may use the shell and the dialogs
     services.audio = &device;
     CreateForms(services);

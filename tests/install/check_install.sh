@@ -20,9 +20,6 @@ checked() { for file in "$@"; do echo "$file"; done; }
 [ -x "$prefix/bin/songloft" ] || fail "bin/songloft missing"
 [ -f "$prefix/bin/songloft.HLP" ] || fail "the help file is not beside the program"
 checked "$prefix/bin/songloft" "$prefix/bin/songloft.HLP"
-module=$(ls "$prefix"/lib*/songloft/songloft_audio_backend.so "$prefix"/lib*/*/songloft/songloft_audio_backend.so 2>/dev/null | head -1)
-[ -n "$module" ] || fail "the sound back end module is missing"
-checked "$module"
 entry=$prefix/share/applications/$id.desktop
 [ -f "$entry" ] || fail "desktop entry $id.desktop missing"
 desktop-file-validate "$entry" || fail "desktop entry invalid"
@@ -50,8 +47,9 @@ warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/
 [ -z "$warnings" ] || fail "manual page: $warnings"
 checked "$manual"
 
-# The usage pie is painted by the program itself: no chart library, and no Qt OpenGL with it.
-if ldd "$prefix/bin/songloft" | grep -E 'libQt6(Charts|OpenGL)'; then
+# The usage pie is painted by the program itself and the sound goes straight to the sound
+# server: no chart library, no Qt OpenGL with it, no Qt Multimedia.
+if ldd "$prefix/bin/songloft" | grep -E 'libQt6(Charts|OpenGL|Multimedia)'; then
     fail "the program links a library it no longer needs"
 fi
 echo "installed layout is complete" >&2

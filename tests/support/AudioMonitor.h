@@ -1,19 +1,32 @@
 #pragma once
-// Listening to the sound output: records the null sink's monitor and measures the tone
+// Listening to the sound output: records the default sink's monitor and measures the tones
 // that came out.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 
-// Records what comes out of the default output, 16-bit mono at 44100 Hz.
+// Records what comes out of the default output, 16-bit mono at 44100 Hz, asking the
+// ordinary latency of a recorder: one that asks very little forces the sink's latency down
+// and hides what a listener would hear.
 class MonitorRecording
 {
 public:
     MonitorRecording();
     QList<qint16> stop();
+    // When the sample at `index` was heard, in ms of the clock started with the recording;
+    // an estimate from when it arrived, never earlier than the truth.
+    qint64 heardAtMs(qsizetype index) const;
+    qint64 nowMs() const { return m_clock.elapsed(); }
 
 private:
+    void takeOutput();
+
     QProcess m_parec;
+    QElapsedTimer m_clock;
+    QByteArray m_bytes;
+    qint64 m_lastArrivalMs = 0;
+    qsizetype m_samplesAtLastArrival = 0;
 };
 
 // The stretch from the first to the last loud sample: how long the sound lasted, how
@@ -30,3 +43,16 @@ Heard Measure(const QList<qint16> &samples);
 // The first and the last `seconds` of the sound.
 QList<qint16> Head(const QList<qint16> &samples, double seconds);
 QList<qint16> Tail(const QList<qint16> &samples, double seconds);
+
+// One stretch of sound between silences longer than `silenceMs` (see Sounds()), in samples of
+// the recording.
+struct Sound
+{
+    qsizetype first = 0;
+    qsizetype end = 0; // one past the last loud sample
+    double crossingsPerSecond = 0;
+    double seconds() const;
+};
+QList<Sound> Sounds(const QList<qint16> &samples, int silenceMs = 20);
+// How long a tone of `hz` lasts at the start (or the end) of `sound`, to about 5 ms.
+double MarkerMs(const QList<qint16> &samples, const Sound &sound, double hz, bool atEnd);
