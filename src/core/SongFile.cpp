@@ -53,12 +53,6 @@ qint64 SongFile::readAt(qint64 offset, uchar *into, qsizetype length) const
     return n;
 }
 
-qint64 SongFile::size() const
-{
-    struct stat info;
-    return ::fstat(m_fd, &info) == 0 ? qint64(info.st_size) : -1;
-}
-
 int SongFile::release()
 {
     return std::exchange(m_fd, -1);

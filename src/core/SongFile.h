@@ -28,9 +28,6 @@ public:
     // Bytes read at `offset`, -1 on failure.
     qint64 readAt(qint64 offset, uchar *into, qsizetype length) const;
 
-    // The file's size in bytes, -1 on failure.
-    qint64 size() const;
-
     // Hands the open descriptor to the caller, who closes it from then on.
     int release();
 

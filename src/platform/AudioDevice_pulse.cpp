@@ -91,9 +91,7 @@ qint64 PulseAudioDevice::openSong(const QString &path)
 
     // A data chunk that claims more than the file holds ends with the file.
     const qint64 frameBytes = qint64(pa_frame_size(&spec));
-    const qint64 inFile = std::max<qint64>(file->size() - header->data->offset, 0);
-    m_song = SongData{file.get(), spec, header->data->offset,
-                      std::min<qint64>(header->data->size, inFile) / frameBytes};
+    m_song = SongData{file.get(), spec, header->data->offset, qint64(header->dataSize()) / frameBytes};
     m_file = std::move(file);
     return msOfFrames(m_song.frames);
 }
