@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "AudioDevice_pulse.h"
 #include "Forms.h"
+#include "RunUntil.h"
 #include "SongList.h"
 #include "Unit1.h"
 #include "Unit3.h"
@@ -29,21 +30,6 @@ QString CdSong(WavFolder &folder, const QString &name, quint32 seconds)
     WavSpec spec = CdSpec(seconds);
     spec.actualData = spec.dataSize;
     return folder.writeWav(name, spec);
-}
-
-// Runs the event loop until `done()` holds, looking every `pollMs`.
-template<typename Done>
-void RunUntil(Done done, int pollMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(pollMs);
-    if (!done())
-        loop.exec();
 }
 
 // Without a sound server a benchmark says so instead of failing or waiting for sound.

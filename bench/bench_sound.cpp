@@ -7,6 +7,7 @@
 #include "AudioDevice_pulse.h"
 #include "AudioMonitor.h"
 #include "Forms.h"
+#include "RunUntil.h"
 #include "SongList.h"
 #include "ToneWav.h"
 #include "Unit1.h"
@@ -30,20 +31,6 @@ namespace {
 
 constexpr int Rate = 44100;
 constexpr qint64 SongMs = 500;
-
-template<typename Done>
-void RunUntil(Done done, int pollMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(pollMs);
-    if (!done())
-        loop.exec();
-}
 
 QByteArray Song(double hz)
 {
