@@ -32,7 +32,8 @@ inline std::optional<ProgramWindows> StartProgram(QProcess &program, const XcbSe
     if (!program.waitForStarted())
         return std::nullopt;
     std::optional<ProgramWindows> windows;
-    QTest::qWaitFor([&] { return (windows = FindProgramWindows(x)).has_value(); }, 30000);
+    if (!QTest::qWaitFor([&] { return (windows = FindProgramWindows(x)).has_value(); }, 30000))
+        return std::nullopt;
     return windows;
 }
 
