@@ -341,7 +341,8 @@ void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
             break;
         }
     }
-    QVERIFY2(std::abs(movedStep - 30) <= 1, qPrintable(what + u"; moved to step %1"_s.arg(movedStep)));
+    // A move starts a new stream: the same 250 ms as the resume.
+    QVERIFY2(std::abs(movedStep - 30) <= 2.5, qPrintable(what + u"; moved to step %1"_s.arg(movedStep)));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()
