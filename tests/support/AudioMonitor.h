@@ -13,6 +13,8 @@ class MonitorRecording
 {
 public:
     MonitorRecording();
+    // The recorder's own end still reports output: by then the samples are gone.
+    ~MonitorRecording() { m_parec.disconnect(); }
     QList<qint16> stop();
     // When the sample at `index` was heard, in ms of the clock started with the recording;
     // an estimate from when it arrived, never earlier than the truth.
