@@ -12,7 +12,7 @@ werror=()
 scripts/build.sh -DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON -DSONGLOFT_LINKER=lld "${werror[@]}"
 
 # The first suite spends most of its time waiting on sound and X in real time, so it runs
-# while the sanitizer build compiles, which yields the processor to it (nice); its report
+# while the sanitizer build compiles, which yields the processor and the disk to it; its report
 # follows the build's.
 report=build/ctest-output.log
 (cd build && exec ctest --output-on-failure --timeout 600 -j2) >"$report" 2>&1 &
@@ -21,7 +21,7 @@ suite=$!
 # Assertions on, light optimisation and line tables only: quicker to build, and enough
 # for the sanitizers' reports to name files and lines.
 built=0
-SONGLOFT_BUILD_DIR=build-asan nice -n 19 scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+SONGLOFT_BUILD_DIR=build-asan nice -n 19 ionice -c 2 -n 7 scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF -DSONGLOFT_LINKER=lld "${werror[@]}" || built=$?
 passed=0

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -199,13 +201,13 @@ void TForm5::FormActivate()
     Timer1->start();
 }
 
-void TForm5::OpenAndPlay(const QString &path)
+void TForm5::OpenAndPlay(const QString &path, qint64 silentMs)
 {
     m_audio.open(path);
     ScrollBar1->setMaximum(100);
     ScrollBar1->setValue(0);
     if (Form3->ChkBoxSpace->isChecked())
-        m_gapWait(GapMs);
+        m_gapWait(int(GapMs - std::clamp<qint64>(silentMs, 0, GapMs)));
     m_audio.play();
 }
 
@@ -320,6 +322,8 @@ void TForm5::MediaPlayer1Notify(AudioDevice::Notice notice)
     const int count = Form1->songs().count();
     if (FSongNo >= count)
         return; // the last song has ended: silent, open at its end, the dialog still shown
+    // The gap counts from the end of the sound, which the device's notice may follow late.
+    const qint64 silentMs = m_audio.silentForMs();
     FPlayState = psIdle;
     StopAndClose();
     if (!isVisible())
@@ -327,7 +331,7 @@ void TForm5::MediaPlayer1Notify(AudioDevice::Notice notice)
     ++FSongNo;
     ComboBoxWavName->setCurrentIndex(FSongNo - 1);
     ShowSongNumber();
-    OpenAndPlay(Form1->songs().item(FSongNo - 1).path());
+    OpenAndPlay(Form1->songs().item(FSongNo - 1).path(), silentMs);
     PrepareSkip();
     FPlayState = psPlaying;
     Timer1->start();

@@ -84,7 +84,8 @@ private:
     void watchScrollBar();
     void postActivate();
 
-    void OpenAndPlay(const QString &path);
+    // `silentMs`: how long the sound has already been silent, counted into the gap.
+    void OpenAndPlay(const QString &path, qint64 silentMs = 0);
     void StopAndClose();
     void PrepareSkip();
     void ChangeSong();

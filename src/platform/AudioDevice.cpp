@@ -36,6 +36,7 @@ void AudioDevice::play()
     const Mode before = m_mode;
     // Playing before the output starts, so an output that fails at once still gives the notice.
     m_mode = Mode::Playing;
+    m_endHeard.reset();
     beginPlay();
     if (before == Mode::Paused) {
         resumeOutput();
@@ -83,10 +84,19 @@ qint64 AudioDevice::length() const
     return m_length;
 }
 
-void AudioDevice::outputFinished()
+qint64 AudioDevice::silentForMs() const
+{
+    if (!m_endHeard)
+        return 0;
+    using namespace std::chrono;
+    return std::max<qint64>(0, duration_cast<milliseconds>(Clock::now() - *m_endHeard).count());
+}
+
+void AudioDevice::outputFinished(std::optional<Clock::time_point> lastHeard)
 {
     if (m_mode != Mode::Playing)
         return;
+    m_endHeard = lastHeard;
     m_position = m_length;
     m_mode = Mode::Stopped;
     endPlay(Notice::Successful);

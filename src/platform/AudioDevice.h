@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 // The notice contract lives here, so every back end keeps it alike:
 // - every play request gives exactly one notice: when it reaches the end, when a
 //   seek, stop, close or a new play cuts it short, or when its output fails (the sound
@@ -38,6 +41,9 @@ public:
     bool noticePending() const { return m_noticesInFlight > 0; }
     // Why the last play that failed broke off, for the user.
     QString failure() const { return m_failure; }
+    // How long the sound has been silent since the last play ran to its end, where the back
+    // end knows when its last sample was heard (a server may say so late); 0 otherwise.
+    qint64 silentForMs() const;
 
 Q_SIGNALS:
     void notify(AudioDevice::Notice notice);
@@ -53,8 +59,9 @@ protected:
     // The position of the sound heard while the output runs.
     virtual qint64 outputPosition() const = 0;
 
-    // The output played to the end of the song.
-    void outputFinished();
+    using Clock = std::chrono::steady_clock;
+    // The output played to the end of the song, heard last at `lastHeard` when known.
+    void outputFinished(std::optional<Clock::time_point> lastHeard = std::nullopt);
     // The output broke off for `reason`; the song stays where it was heard last.
     void outputFailed(const QString &reason);
 
@@ -70,4 +77,5 @@ private:
     QString m_failure;
     bool m_playOutstanding = false;
     int m_noticesInFlight = 0;
+    std::optional<Clock::time_point> m_endHeard;
 };

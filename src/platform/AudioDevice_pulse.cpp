@@ -180,8 +180,14 @@ void PulseAudioDevice::playEvent(quint64 play, PulsePlayback::Event event)
     if (play != m_playNumber || mode() != Mode::Playing)
         return;
     if (event == PulsePlayback::Event::Finished) {
+        std::optional<Clock::time_point> lastHeard;
+        {
+            const PulseConnection::Lock lock(m_connection);
+            if (m_play)
+                lastHeard = m_play->endHeardAt();
+        }
         discardPlay();
-        outputFinished();
+        outputFinished(lastHeard);
         return;
     }
     outputPosition(); // the last heard, kept before the play goes

@@ -158,8 +158,20 @@ void PulsePlayback::cancelDrain()
 void PulsePlayback::drained(pa_stream *, int success, void *play)
 {
     auto *self = static_cast<PulsePlayback *>(play);
-    if (success)
-        self->m_report(Event::Finished);
+    if (!success)
+        return;
+    // A server may answer well after the sound has ended (PipeWire's pulse server by tens of
+    // milliseconds): its clock tells when the last sample really was heard.
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    pa_usec_t clock = 0;
+    if (pa_stream_get_time(self->m_stream, &clock) >= 0) {
+        const qint64 frames = self->m_end - self->m_first;
+        const auto played = microseconds(frames * qint64(PA_USEC_PER_SEC) / self->m_song.spec.rate);
+        now -= microseconds(qint64(clock)) - played;
+    }
+    self->m_endHeardAt = now;
+    self->m_report(Event::Finished);
 }
 
 void PulsePlayback::stateChanged(pa_stream *stream, void *play)

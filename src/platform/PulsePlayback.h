@@ -12,7 +12,9 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SongFile;
@@ -50,6 +52,8 @@ public:
     qint64 firstFrame() const { return m_first; }
     // Frames of this play that have been heard: the server's clock, not what was written.
     qint64 heardFrames() const;
+    // When the last sample was heard by the server's clock, once the play has finished.
+    std::optional<std::chrono::steady_clock::time_point> endHeardAt() const { return m_endHeardAt; }
 
 private:
     static void requested(pa_stream *stream, size_t bytes, void *play);
@@ -72,4 +76,5 @@ private:
     bool m_allWritten = false;
     bool m_paused = false;
     bool m_reachedServer = false;
+    std::optional<std::chrono::steady_clock::time_point> m_endHeardAt;
 };

@@ -255,8 +255,10 @@ void TestSoundOutput::songsAreHeardWhole()
         if (skip && i % 2 == 1)
             continue; // a jump inside a song
         const double silence = double(firstHeard[i] - sounds[i - 1].end) / Rate;
+        qInfo().noquote() << u"%1 s of silence before song %2"_s.arg(silence, 0, 'f', 3).arg(i + 1);
         const QString silenceText = what + u"; %1 s of silence before song %2"_s.arg(silence).arg(i + 1);
-        // The new stream's own latency comes on top of the player's wait.
+        // The next stream's start latency comes on top of the player's wait: tens of
+        // milliseconds on PipeWire, over a hundred on PulseAudio's null sink.
         if (gap)
             QVERIFY2(silence >= 1.7 && silence <= 2.0, qPrintable(silenceText));
         else
@@ -444,12 +446,12 @@ void TestSoundOutput::lateAnswerReachesNothing()
         m_server.thaw();
         QTest::qWait(300);
     }
-    // The server answers the next device as ever.
+    // The server answers the next device as ever, however busy the machine.
     PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(path);
     device.play();
-    QVERIFY(notices.wait(5000));
+    QVERIFY(notices.wait(15000));
     QCOMPARE(notices.first().first().value<AudioDevice::Notice>(), AudioDevice::Notice::Successful);
 }
 

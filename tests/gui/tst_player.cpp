@@ -58,6 +58,7 @@ private Q_SLOTS:
     void barRelease();
     void barShowsTruncatedPercent();
     void gapBeforeEverySongStart();
+    void gapCountsFromTheHeardEnd();
     void closeDuringASongIgnoresTheLateNotice();
     void openFailureAtTheStart();
     void openFailureAtTheAdvance();
@@ -356,6 +357,31 @@ void TestPlayer::gapBeforeEverySongStart()
     Form5->BitBtnPrevClick();
     QVERIFY(log(u"gap"_s).isEmpty());
     QCOMPARE(log(u"play"_s).size(), 1);
+}
+
+// Where the device knows when a song's last sample was heard, the silence since then counts
+// into the gap before the next song, however late the notice came; a song the user picks
+// waits the whole gap.
+void TestPlayer::gapCountsFromTheHeardEnd()
+{
+    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+        addSong(name, 5000);
+    showPlayer();
+    m_audio->log.clear();
+    m_audio->finishHeardAgo(300);
+    deliverNotices();
+    m_audio->finishHeardAgo(5000);
+    deliverNotices();
+    Form5->BitBtnPrevClick();
+    deliverNotices();
+    const QStringList gaps = log(u"gap"_s);
+    QCOMPARE(gaps.size(), 3);
+    const QStringList first = gaps[0].split(u' ');
+    QCOMPARE(first.last(), u"2/3"_s);
+    // The notice's own way through the event loop counts as silence too.
+    QVERIFY2(first[1].toInt() <= 1500 && first[1].toInt() >= 1400, qPrintable(gaps[0]));
+    QCOMPARE(gaps[1], u"gap 0 at 3/3"_s);
+    QCOMPARE(gaps[2], u"gap 1800 at 2/3"_s);
 }
 
 void TestPlayer::closeDuringASongIgnoresTheLateNotice()

@@ -13,20 +13,23 @@ source_dir=$(cd "$here/../.." && pwd)
 fail() { echo "package check: $*" >&2; exit 1; }
 skip() { echo "package check skipped: $*" >&2; exit 77; }
 
+# At the lowest priority for the processor and the disk: the other tests wait on sound and
+# X in real time, and a song that the server asks for late is heard with a hole.
+background() { nice -n 19 ionice -c 2 -n 7 "$@"; }
+
 build_package() {
     local dir=$1 version=$2 id=$3
-    # Compiles at the lowest priority: the other tests wait on sound and X in real time.
     local deb
-    deb=$(SONGLOFT_PACKAGE_DIR=$dir nice -n 19 "$source_dir/scripts/package.sh" | tail -n 1)
+    deb=$(SONGLOFT_PACKAGE_DIR=$dir background "$source_dir/scripts/package.sh" | tail -n 1)
     [ -f "$deb" ] || fail "scripts/package.sh did not name a package: $deb"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the package is not version $version-1"
     dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependencies computed from the binaries"
 
-    lintian --fail-on error,warning --display-info "$deb" || fail "lintian found errors or warnings"
+    background lintian --fail-on error,warning --display-info "$deb" || fail "lintian found errors or warnings"
     tree=$(mktemp -d)
     trap 'rm -rf "$tree"' EXIT
     dpkg-deb -x "$deb" "$tree"
-    appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metadata"
+    background appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metadata"
     echo "package $deb passes lintian and appstreamcli"
 }
 
@@ -107,7 +110,7 @@ absent() {
 
 # apt-get, waiting for a lock another apt holds rather than failing.
 apt() {
-    DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@"
+    DEBIAN_FRONTEND=noninteractive background apt-get -q -o DPkg::Lock::Timeout=600 "$@"
 }
 
 # Purges the package if it is still there, and any package it brought.

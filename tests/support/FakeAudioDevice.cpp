@@ -15,6 +15,14 @@ void FakeAudioDevice::advance(qint64 ms)
         outputFinished();
 }
 
+void FakeAudioDevice::finishHeardAgo(qint64 ms)
+{
+    if (mode() != Mode::Playing)
+        return;
+    m_heard = length();
+    outputFinished(Clock::now() - std::chrono::milliseconds(ms));
+}
+
 qint64 FakeAudioDevice::openSong(const QString &path)
 {
     log << u"open "_s + path;

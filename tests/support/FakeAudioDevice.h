@@ -20,6 +20,8 @@ public:
     void advance(qint64 ms);
     // Plays the rest of the song.
     void finish() { advance(length() - position()); }
+    // Plays the rest of the song, its last sample heard `ms` before the notice is posted.
+    void finishHeardAgo(qint64 ms);
     // The output breaks off while it plays, as when the sound server goes away.
     void breakOff(const QString &reason) { outputFailed(reason); }
     // From now on every output fails as it starts, for `reason`; an empty reason mends it.
