@@ -116,13 +116,14 @@ void TestAudioDevice::positionFollowsRealTime()
     MonitorRecording listener;
     QTest::qWait(200);
     PulseAudioDevice device;
-    device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 4000}));
+    device.open(tone(u"long.wav"_s, ToneSpec{.milliseconds = 5000}));
     device.play();
-    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 300, 5000); // past a null sink's late start
+    // Past a null sink's late start, and the first corrections of the server's clock.
+    QTRY_VERIFY_WITH_TIMEOUT(device.position() > 1500, 5000);
     const qint64 first = device.position();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(1000);
+    QTest::qWait(1500);
     const qint64 heard = device.position() - first;
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(std::abs(heard - elapsed) < 100, qPrintable(u"%1 ms heard in %2 ms"_s.arg(heard).arg(elapsed)));

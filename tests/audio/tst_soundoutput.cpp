@@ -186,13 +186,13 @@ void TestSoundOutput::songsAreHeardWhole_data()
     QTest::addColumn<bool>("gap");
     QTest::addColumn<bool>("skip");
     QTest::addColumn<QList<qint64>>("lengths");
-    // What each song is heard for, in order; the skip plays two pieces of each.
+    // What each song is heard for, in order.
     QTest::addColumn<QList<double>>("heard");
 
     QTest::newRow("straight on") << false << false << QList<qint64>{1500, 1000, 2000} << QList<double>{1.5, 1.0, 2.0};
     QTest::newRow("with the gap") << true << false << QList<qint64>{1500, 1000, 2000} << QList<double>{1.5, 1.0, 2.0};
-    // The first second, then the last second of each song; the jump comes at a tick.
-    QTest::newRow("skip play") << true << true << QList<qint64>{4000, 4000} << QList<double>{1.0, 1.0, 1.0, 1.0};
+    // The first second, then the last second of each song.
+    QTest::newRow("skip play") << true << true << QList<qint64>{4000, 4000} << QList<double>{2.0, 2.0};
 }
 
 // Every song from its first sample to its last, in order, 1.8 s apart with the gap and the
@@ -217,44 +217,56 @@ void TestSoundOutput::songsAreHeardWhole()
     const QList<qint16> samples = monitor.stop();
     QVERIFY(m_errors.messages.isEmpty());
 
-    const QList<Sound> sounds = Sounds(samples);
-    const QString what = Describe(sounds, monitor) + u"; shown at %1 ms"_s.arg(shownAt);
+    const QList<Sound> pieces = Sounds(samples);
+    const QString what = Describe(pieces, monitor) + u"; shown at %1 ms"_s.arg(shownAt);
     qInfo().noquote() << QTest::currentDataTag() << what;
-    QCOMPARE(sounds.size(), heard.size());
-    for (int i = 0; i < sounds.size(); ++i) {
-        const int song = skip ? i / 2 : i;
-        const qsizetype middle = (sounds[i].first + sounds[i].end) / 2;
+    // What is heard of each song. In skip play its two pieces are one song: the jump between
+    // them is as silent as a new stream is slow to start, which may be not at all.
+    struct SongHeard
+    {
+        Sound sound;
+        double seconds = 0;
+    };
+    QList<SongHeard> songs;
+    for (const Sound &piece : pieces) {
+        if (skip && !songs.isEmpty() && piece.first - songs.last().sound.end < Rate / 2) {
+            songs.last().sound.end = piece.end;
+            songs.last().seconds += piece.seconds();
+        } else {
+            songs.append(SongHeard{piece, piece.seconds()});
+        }
+    }
+    QCOMPARE(songs.size(), heard.size());
+    for (int i = 0; i < songs.size(); ++i) {
+        const Sound &sound = songs[i].sound;
+        // In skip play, inside the first piece, which lasts at least a second.
+        const qsizetype middle = skip ? sound.first + Rate / 2 : (sound.first + sound.end) / 2;
         const Heard body = Measure(samples.mid(middle - Rate / 20, Rate / 10));
-        QVERIFY2(std::abs(body.crossingsPerSecond - 2 * Frequency(song)) < 30, qPrintable(what));
-        const bool songStart = !skip || i % 2 == 0;
-        const bool songEnd = !skip || i % 2 == 1;
+        QVERIFY2(std::abs(body.crossingsPerSecond - 2 * Frequency(i)) < 30, qPrintable(what));
         // To the last sample. PulseAudio's null sink mixes a new stream into what its monitor
         // has already passed on, so the first tens of milliseconds may miss the recording: a
         // bare client's (paplay's) do as well.
-        const double endMs = MarkerMs(samples, sounds[i], EndMarkerHz, true);
-        const double startMs = MarkerMs(samples, sounds[i], StartMarkerHz, false);
+        const double endMs = MarkerMs(samples, sound, EndMarkerHz, true);
+        const double startMs = MarkerMs(samples, sound, StartMarkerHz, false);
         const QString markers =
             what + u"; song %1 starts with %2 ms, ends with %3 ms of marker"_s.arg(i + 1).arg(startMs).arg(endMs);
-        if (songEnd)
-            QVERIFY2(std::abs(endMs - MarkerLengthMs) <= 10, qPrintable(markers));
-        if (songStart)
-            QVERIFY2(startMs >= MarkerLengthMs - 100 && startMs <= MarkerLengthMs + 10, qPrintable(markers));
+        QVERIFY2(std::abs(endMs - MarkerLengthMs) <= 10, qPrintable(markers));
+        QVERIFY2(startMs >= MarkerLengthMs - 100 && startMs <= MarkerLengthMs + 10, qPrintable(markers));
+        const double seconds = songs[i].seconds;
         if (skip) // the jump comes at a tick of the player
-            QVERIFY2(std::abs(sounds[i].seconds() - heard[i]) <= 0.25, qPrintable(what));
+            QVERIFY2(seconds >= heard[i] - 0.1 && seconds <= heard[i] + 0.25, qPrintable(what));
         else
-            QVERIFY2(sounds[i].seconds() <= heard[i] + 0.01 && sounds[i].seconds() >= heard[i] - 0.1, qPrintable(what));
+            QVERIFY2(seconds <= heard[i] + 0.01 && seconds >= heard[i] - 0.1, qPrintable(what));
     }
     // Where each song's first sample was heard, the part of its start marker the recording
     // missed counted back in.
     QList<qsizetype> firstHeard;
-    for (int i = 0; i < sounds.size(); ++i) {
-        const double missedMs = MarkerLengthMs - MarkerMs(samples, sounds[i], StartMarkerHz, false);
-        firstHeard << sounds[i].first - qsizetype(std::max(missedMs, 0.0) * Rate / 1000);
+    for (const SongHeard &song : songs) {
+        const double missedMs = MarkerLengthMs - MarkerMs(samples, song.sound, StartMarkerHz, false);
+        firstHeard << song.sound.first - qsizetype(std::max(missedMs, 0.0) * Rate / 1000);
     }
-    for (int i = 1; i < sounds.size(); ++i) {
-        if (skip && i % 2 == 1)
-            continue; // a jump inside a song
-        const double silence = double(firstHeard[i] - sounds[i - 1].end) / Rate;
+    for (int i = 1; i < songs.size(); ++i) {
+        const double silence = double(firstHeard[i] - songs[i - 1].sound.end) / Rate;
         qInfo().noquote() << u"%1 s of silence before song %2"_s.arg(silence, 0, 'f', 3).arg(i + 1);
         const QString silenceText = what + u"; %1 s of silence before song %2"_s.arg(silence).arg(i + 1);
         // The next stream's start latency comes on top of the player's wait: tens of
@@ -266,10 +278,12 @@ void TestSoundOutput::songsAreHeardWhole()
     }
     if (!gap) {
         const qint64 firstSoundMs = monitor.heardAtMs(firstHeard.first()) - shownAt;
-        // Asked at most 0.3 s; PulseAudio's null sink, idle before, adds its own wake-up of up to
-        // a second that no sound card has, so only a stall beyond that fails here (the
-        // benchmark measures it against a bare client).
-        QVERIFY2(firstSoundMs <= 1500, qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
+        // PulseAudio's null sink, idle before, adds a wake-up of its own of up to a second that
+        // no sound card has (a bare client's first sound is as late), so there only a stall
+        // beyond that fails here; the benchmark measures it against a bare client.
+        const qint64 allowedMs = m_server.name() == u"pipewire"_s ? 300 : 1500;
+        QVERIFY2(firstSoundMs <= allowedMs,
+                 qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
     }
 }
 
