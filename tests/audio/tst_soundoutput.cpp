@@ -253,8 +253,10 @@ void TestSoundOutput::songsAreHeardWhole()
         QVERIFY2(std::abs(endMs - MarkerLengthMs) <= 10, qPrintable(markers));
         QVERIFY2(startMs >= MarkerLengthMs - 100 && startMs <= MarkerLengthMs + 10, qPrintable(markers));
         const double seconds = songs[i].seconds;
-        if (skip) // the jump comes at a tick of the player
-            QVERIFY2(seconds >= heard[i] - 0.1 && seconds <= heard[i] + 0.25, qPrintable(what));
+        // The jump comes at a tick of the player, and the recording may miss the start of
+        // each piece as it misses a song's.
+        if (skip)
+            QVERIFY2(std::abs(seconds - heard[i]) <= 0.25, qPrintable(what));
         else
             QVERIFY2(seconds <= heard[i] + 0.01 && seconds >= heard[i] - 0.1, qPrintable(what));
     }
@@ -444,6 +446,10 @@ void TestSoundOutput::closingReturnsAtOnce()
 // asked, the server frozen, the device closed and deleted, then the server answers.
 void TestSoundOutput::lateAnswerReachesNothing()
 {
+    // A server of its own: PipeWire 0.3.65's pulse server, restarted by the cases before on a
+    // loaded machine, was seen to wedge its data loop ("queue full") and answer nobody again.
+    m_server.kill();
+    QVERIFY2(m_server.start(), "the sound server did not come back");
     const QString path = m_folder.write(u"late.wav"_s, ToneWav(ToneSpec{.milliseconds = 200}));
     for (int i = 0; i < 5; ++i) {
         auto device = std::make_unique<PulseAudioDevice>();
