@@ -64,6 +64,10 @@ PulseAudioDevice::PulseAudioDevice(QObject *parent)
     : AudioDevice(parent)
     , m_connection([this] { serverLost(); })
 {
+    // Longer than any wait between songs; it only frees the server when no song follows.
+    m_heldPlayRelease.setInterval(std::chrono::seconds(5));
+    m_heldPlayRelease.setSingleShot(true);
+    connect(&m_heldPlayRelease, &QTimer::timeout, this, &PulseAudioDevice::releaseHeldPlay);
 }
 
 PulseAudioDevice::~PulseAudioDevice()
@@ -71,6 +75,7 @@ PulseAudioDevice::~PulseAudioDevice()
     // Nobody is left to hear a notice.
     disconnect(this, &AudioDevice::notify, nullptr, nullptr);
     close();
+    releaseHeldPlay();
 }
 
 qint64 PulseAudioDevice::openSong(const QString &path)
@@ -121,8 +126,12 @@ std::optional<QString> PulseAudioDevice::makePlay(quint64 number)
         return LostText;
     m_play = std::make_unique<PulsePlayback>(context, m_song, m_startFrame,
                                              [this, number](PulsePlayback::Event event) { post(number, event); });
-    if (m_play->start())
+    if (m_play->start()) {
+        // The server takes the new stream before it drops the held one: commands are
+        // handled in the order they were sent.
+        m_heldPlay.reset();
         return std::nullopt;
+    }
     m_play.reset();
     return FailureText(PulsePlayback::Event::CouldNotStart);
 }
@@ -164,6 +173,7 @@ void PulseAudioDevice::serverLost()
 {
     if (m_play)
         m_play->lost();
+    m_heldPlay.reset();
 }
 
 // From the library's thread to this object's (the user interface's). A notice queued to
@@ -186,7 +196,7 @@ void PulseAudioDevice::playEvent(quint64 play, PulsePlayback::Event event)
             if (m_play)
                 lastHeard = m_play->endHeardAt();
         }
-        discardPlay();
+        holdFinishedPlay();
         outputFinished(lastHeard);
         return;
     }
@@ -199,6 +209,23 @@ void PulseAudioDevice::discardPlay()
 {
     const PulseConnection::Lock lock(m_connection);
     m_play.reset();
+}
+
+void PulseAudioDevice::holdFinishedPlay()
+{
+    const PulseConnection::Lock lock(m_connection);
+    if (!m_play || !m_play->silentWhenEmpty()) {
+        m_play.reset();
+        return;
+    }
+    m_heldPlay = std::move(m_play);
+    m_heldPlayRelease.start();
+}
+
+void PulseAudioDevice::releaseHeldPlay()
+{
+    const PulseConnection::Lock lock(m_connection);
+    m_heldPlay.reset();
 }
 
 qint64 PulseAudioDevice::msOfFrames(qint64 frames) const

@@ -6,6 +6,8 @@
 #include "PulseConnection.h"
 #include "PulsePlayback.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,8 @@ private:
     void post(quint64 play, PulsePlayback::Event event);
     void playEvent(quint64 play, PulsePlayback::Event event);
     void discardPlay();
+    void holdFinishedPlay();
+    void releaseHeldPlay();
     qint64 msOfFrames(qint64 frames) const;
 
     // Declared in the order they depend on each other: a play reads the song's file and
@@ -42,6 +46,12 @@ private:
     std::unique_ptr<SongFile> m_file;
     SongData m_song;
     std::unique_ptr<PulsePlayback> m_play;
+    // The stream of a song that ended by itself stays on the server, silent, until the next
+    // play has started. Without a stream the server falls back to its default latency and
+    // fills that much of its buffer with silence, which a new stream then waits behind: the
+    // gap between songs would grow with that default.
+    std::unique_ptr<PulsePlayback> m_heldPlay;
+    QTimer m_heldPlayRelease;
     // Which play is current; a notice from the library's thread names the play it is about,
     // and one about an earlier play is dropped. Read and written on the user-interface thread.
     quint64 m_playNumber = 0;

@@ -15,14 +15,18 @@ namespace {
 // is there. The stream is fed on the library's own thread, so stalls of the user interface do
 // not empty it; less than this dropped sound on a machine busy with two builds.
 constexpr pa_usec_t TargetLatency = 150 * PA_USEC_PER_MSEC;
+// Asking for data in larger slices leaves less of the target in the sink's own buffer
+// (PulseAudio gives it half of what two slices leave, here about 30 ms): a new stream is
+// heard sooner after the last one ended, and a drain answers closer to the heard end.
+constexpr pa_usec_t RequestSize = TargetLatency * 3 / 10;
 
 pa_buffer_attr BufferAttributes(const pa_sample_spec &spec)
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(TargetLatency, &spec));
-    attr.minreq = uint32_t(pa_usec_to_bytes(TargetLatency / 10, &spec));
-    attr.prebuf = attr.minreq;
+    attr.minreq = uint32_t(pa_usec_to_bytes(RequestSize, &spec));
+    attr.prebuf = uint32_t(pa_usec_to_bytes(TargetLatency / 10, &spec));
     attr.fragsize = uint32_t(-1);
     return attr;
 }
@@ -83,6 +87,13 @@ void PulsePlayback::resume()
     track(pa_stream_cork(m_stream, 0, nullptr, nullptr));
     if (m_allWritten)
         drain();
+}
+
+// PipeWire's pulse server fills a stream that has run empty with zero bytes: silence, except for
+// unsigned 8-bit samples, where it is a loud constant.
+bool PulsePlayback::silentWhenEmpty() const
+{
+    return m_song.spec.format != PA_SAMPLE_U8;
 }
 
 bool PulsePlayback::isBroken() const
@@ -171,6 +182,8 @@ void PulsePlayback::drained(pa_stream *, int success, void *play)
         now -= microseconds(qint64(clock)) - played;
     }
     self->m_endHeardAt = now;
+    // A finished play may stay on the server a little longer; it reads its file no more.
+    pa_stream_set_write_callback(self->m_stream, nullptr, nullptr);
     self->m_report(Event::Finished);
 }
 

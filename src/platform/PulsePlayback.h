@@ -47,6 +47,8 @@ public:
     void pause();
     void resume();
     bool isBroken() const;
+    // Whether the stream, finished and left on the server, stays silent.
+    bool silentWhenEmpty() const;
     // The connection it lives on was lost.
     void lost() { m_report(Event::Broke); }
     qint64 firstFrame() const { return m_first; }

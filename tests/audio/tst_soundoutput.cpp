@@ -188,11 +188,16 @@ void TestSoundOutput::songsAreHeardWhole_data()
     QTest::addColumn<QList<qint64>>("lengths");
     // What each song is heard for, in order.
     QTest::addColumn<QList<double>>("heard");
+    QTest::addColumn<int>("recorderLatencyMs");
 
-    QTest::newRow("straight on") << false << false << QList<qint64>{1500, 1000, 2000} << QList<double>{1.5, 1.0, 2.0};
-    QTest::newRow("with the gap") << true << false << QList<qint64>{1500, 1000, 2000} << QList<double>{1.5, 1.0, 2.0};
+    const QList<qint64> threeSongs{1500, 1000, 2000};
+    const QList<double> threeHeard{1.5, 1.0, 2.0};
+    QTest::newRow("straight on") << false << false << threeSongs << threeHeard << 100;
+    QTest::newRow("with the gap") << true << false << threeSongs << threeHeard << 100;
+    // The gap does not grow with the latency the server falls back to when no song plays.
+    QTest::newRow("with the gap, the server's latency long") << true << false << threeSongs << threeHeard << 500;
     // The first second, then the last second of each song.
-    QTest::newRow("skip play") << true << true << QList<qint64>{4000, 4000} << QList<double>{2.0, 2.0};
+    QTest::newRow("skip play") << true << true << QList<qint64>{4000, 4000} << QList<double>{2.0, 2.0} << 100;
 }
 
 // Every song from its first sample to its last, in order, 1.8 s apart with the gap and the
@@ -203,11 +208,12 @@ void TestSoundOutput::songsAreHeardWhole()
     QFETCH(bool, skip);
     QFETCH(QList<qint64>, lengths);
     QFETCH(QList<double>, heard);
+    QFETCH(int, recorderLatencyMs);
     setSongs(lengths);
     Form3->ChkBoxSpace->setChecked(gap);
     Form1->PlayMenuShortSkipMode->setChecked(skip);
 
-    MonitorRecording monitor;
+    MonitorRecording monitor(recorderLatencyMs);
     QTest::qWait(500);
     const qint64 shownAt = monitor.nowMs();
     Form5->show();
@@ -273,10 +279,8 @@ void TestSoundOutput::songsAreHeardWhole()
         const double silence = double(firstHeard[i] - songs[i - 1].sound.end) / Rate;
         qInfo().noquote() << u"%1 s of silence before song %2"_s.arg(silence, 0, 'f', 3).arg(i + 1);
         const QString silenceText = what + u"; %1 s of silence before song %2"_s.arg(silence).arg(i + 1);
-        // The next stream's start latency comes on top of the player's wait: tens of
-        // milliseconds on PipeWire, over a hundred on PulseAudio's null sink.
         if (gap)
-            QVERIFY2(silence >= 1.7 && silence <= 2.0, qPrintable(silenceText));
+            QVERIFY2(std::abs(silence - 1.8) <= 0.1, qPrintable(silenceText));
         else
             QVERIFY2(silence <= 0.3, qPrintable(silenceText));
     }

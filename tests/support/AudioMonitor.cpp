@@ -24,11 +24,11 @@ qint64 Crossings(const QList<qint16> &samples, qsizetype first, qsizetype end)
 
 } // namespace
 
-MonitorRecording::MonitorRecording()
+MonitorRecording::MonitorRecording(int latencyMs)
 {
     QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &m_parec, [this] { takeOutput(); });
     m_parec.start(u"parec"_s, {u"-d"_s, u"@DEFAULT_MONITOR@"_s, u"--format=s16le"_s, u"--rate=44100"_s,
-                               u"--channels=1"_s, u"--latency-msec=100"_s});
+                               u"--channels=1"_s, u"--latency-msec=%1"_s.arg(latencyMs)});
     if (!m_parec.waitForStarted())
         qFatal("parec does not start");
     m_clock.start();

@@ -8,11 +8,12 @@
 
 // Records what comes out of the default output, 16-bit mono at 44100 Hz, asking the
 // ordinary latency of a recorder: one that asks very little forces the sink's latency down
-// and hides what a listener would hear.
+// and hides what a listener would hear. One that asks more leaves the sink, while no song
+// plays, at that latency, as a server's long default latency would.
 class MonitorRecording
 {
 public:
-    MonitorRecording();
+    explicit MonitorRecording(int latencyMs = 100);
     // The recorder's own end still reports output: by then the samples are gone.
     ~MonitorRecording() { m_parec.disconnect(); }
     QList<qint16> stop();
