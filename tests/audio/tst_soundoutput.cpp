@@ -214,7 +214,10 @@ void TestSoundOutput::songsAreHeardWhole()
     Form1->PlayMenuShortSkipMode->setChecked(skip);
 
     MonitorRecording monitor(recorderLatencyMs);
-    QTest::qWait(500);
+    // PulseAudio's null sink, idle until the recorder came, has rendered up to 2 s of silence
+    // ahead, and a stream asking a shorter latency cannot be mixed in before that has passed
+    // (a sound card's sink can rewind its whole buffer). The player is shown once it has.
+    QTest::qWait(2500);
     const qint64 shownAt = monitor.nowMs();
     Form5->show();
     QTRY_COMPARE_WITH_TIMEOUT(Form5->FSongNo, int(lengths.size()), 30000);
@@ -286,11 +289,8 @@ void TestSoundOutput::songsAreHeardWhole()
     }
     if (!gap) {
         const qint64 firstSoundMs = monitor.heardAtMs(firstHeard.first()) - shownAt;
-        // PulseAudio's null sink, idle before, adds a wake-up of its own of up to a second that
-        // no sound card has (a bare client's first sound is as late), so there only a stall
-        // beyond that fails here; the benchmark measures it against a bare client.
-        const qint64 allowedMs = m_server.name() == u"pipewire"_s ? 300 : 1500;
-        QVERIFY2(firstSoundMs <= allowedMs,
+        qInfo().noquote() << u"first sound %1 ms after showing"_s.arg(firstSoundMs);
+        QVERIFY2(firstSoundMs <= 300,
                  qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
     }
 }
