@@ -290,8 +290,7 @@ void TestSoundOutput::songsAreHeardWhole()
     if (!gap) {
         const qint64 firstSoundMs = monitor.heardAtMs(firstHeard.first()) - shownAt;
         qInfo().noquote() << u"first sound %1 ms after showing"_s.arg(firstSoundMs);
-        QVERIFY2(firstSoundMs <= 300,
-                 qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
+        QVERIFY2(firstSoundMs <= 300, qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
     }
 }
 
