@@ -289,8 +289,9 @@ void TestSoundOutput::songsAreHeardWhole()
     }
     if (!gap) {
         const qint64 firstSoundMs = monitor.heardAtMs(firstHeard.first()) - shownAt;
-        qInfo().noquote() << u"first sound %1 ms after showing"_s.arg(firstSoundMs);
-        QVERIFY2(firstSoundMs <= 300, qPrintable(what + u"; first sound %1 ms after showing"_s.arg(firstSoundMs)));
+        const QString firstSound = u"first sound %1 ms after showing"_s.arg(firstSoundMs);
+        qInfo().noquote() << firstSound;
+        QVERIFY2(firstSoundMs <= 300, qPrintable(what + u"; "_s + firstSound));
     }
 }
 
