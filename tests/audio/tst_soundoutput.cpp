@@ -79,6 +79,7 @@ public:
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void noServerAtTheFirstPlay();
     void songsAreHeardWhole_data();
     void songsAreHeardWhole();
@@ -113,6 +114,14 @@ void TestSoundOutput::initTestCase()
     Form3->TrackBarEnd->setValue(1);
 }
 
+// Each case starts from the player's plainest settings, whichever cases ran before it.
+void TestSoundOutput::init()
+{
+    m_errors.messages.clear();
+    Form3->ChkBoxSpace->setChecked(false);
+    Form1->PlayMenuShortSkipMode->setChecked(false);
+}
+
 void TestSoundOutput::cleanup()
 {
     Form5->Button1Click();
@@ -120,9 +129,6 @@ void TestSoundOutput::cleanup()
     m_server.thaw();
     if (!m_server.isRunning())
         QVERIFY2(m_server.start(), "the sound server did not come back");
-    m_errors.messages.clear();
-    Form3->ChkBoxSpace->setChecked(false);
-    Form1->PlayMenuShortSkipMode->setChecked(false);
 }
 
 void TestSoundOutput::cleanupTestCase()
@@ -433,7 +439,12 @@ void TestSoundOutput::closingReturnsAtOnce()
     qint64 slowestMs = 0;
     for (int i = 0; i < 100; ++i) {
         Form5->show();
-        QTRY_COMPARE_WITH_TIMEOUT(m_device->mode(), AudioDevice::Mode::Playing, 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            m_device->mode() == AudioDevice::Mode::Playing,
+            qPrintable(u"showing %1: device mode %2, player state %3, server %4, messages: %5"_s.arg(
+                QString::number(i + 1), QString::number(int(m_device->mode())), QString::number(int(Form5->FPlayState)),
+                m_server.isRunning() ? u"running"_s : u"gone"_s, m_errors.messages.join(u" | "))),
+            5000);
         if (paused) {
             QTest::qWait(20);
             Form5->BitBtnPauseClick();
