@@ -442,8 +442,10 @@ void TestSoundOutput::closingReturnsAtOnce()
         QTRY_VERIFY2_WITH_TIMEOUT(
             m_device->mode() == AudioDevice::Mode::Playing,
             qPrintable(u"showing %1: device mode %2, player state %3, server %4, messages: %5"_s.arg(
-                QString::number(i + 1), QString::number(int(m_device->mode())), QString::number(int(Form5->FPlayState)),
-                m_server.isRunning() ? u"running"_s : u"gone"_s, m_errors.messages.join(u" | "))),
+                           QString::number(i + 1), QString::number(int(m_device->mode())),
+                           QString::number(int(Form5->FPlayState)), m_server.isRunning() ? u"running"_s : u"gone"_s,
+                           m_errors.messages.join(u" | "))
+                       + u"\nthe server's log ends:\n"_s + m_server.logTail()),
             5000);
         if (paused) {
             QTest::qWait(20);

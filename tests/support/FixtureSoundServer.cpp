@@ -87,3 +87,13 @@ void FixtureSoundServer::thaw()
 {
     signalAll(SIGCONT);
 }
+
+QString FixtureSoundServer::logTail() const
+{
+    const QString name = m_name == u"pulseaudio"_s ? u"daemon.log"_s : u"pipewire-pulse.log"_s;
+    QFile log(m_pidFolder + u'/' + name);
+    if (!log.open(QIODevice::ReadOnly))
+        return u"(no log: %1)"_s.arg(log.errorString());
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 20)).join(u'\n');
+}

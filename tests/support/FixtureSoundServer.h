@@ -18,6 +18,8 @@ public:
     bool start();           // the fixture's start; true once the server answers
     void freeze();          // SIGSTOP: the server holds every answer
     void thaw();            // SIGCONT
+    // The last lines the server logged, for a failure's message.
+    QString logTail() const;
 
 private:
     QList<qint64> pids() const;
