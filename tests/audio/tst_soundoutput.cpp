@@ -96,6 +96,7 @@ private:
     void setSongs(const QList<qint64> &lengths);
     void checkPlayingTheFirstSong();
     void checkWaitingAtTheFirstSong(int messages);
+    QString playerReport() const;
 
     FixtureSoundServer &m_server;
     RecordedErrors &m_errors;
@@ -156,6 +157,14 @@ void TestSoundOutput::checkPlayingTheFirstSong()
     // The sound really goes out: the server takes it as it plays.
     QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 500, 10000);
     QCOMPARE(Form5->FSongNo, 1);
+}
+
+// What a failure needs to tell a fault of the player from a server that went away.
+QString TestSoundOutput::playerReport() const
+{
+    return u"device mode %1, player state %2, server %3, messages: %4\nthe server's log ends:\n%5"_s.arg(
+        QString::number(int(m_device->mode())), QString::number(int(Form5->FPlayState)),
+        m_server.isRunning() ? u"running"_s : u"gone"_s, m_errors.messages.join(u" | "), m_server.logTail());
 }
 
 // The player waits: no race through the other songs, no message beyond the one expected.
@@ -439,14 +448,8 @@ void TestSoundOutput::closingReturnsAtOnce()
     qint64 slowestMs = 0;
     for (int i = 0; i < 100; ++i) {
         Form5->show();
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            m_device->mode() == AudioDevice::Mode::Playing,
-            qPrintable(u"showing %1: device mode %2, player state %3, server %4, messages: %5"_s.arg(
-                           QString::number(i + 1), QString::number(int(m_device->mode())),
-                           QString::number(int(Form5->FPlayState)), m_server.isRunning() ? u"running"_s : u"gone"_s,
-                           m_errors.messages.join(u" | "))
-                       + u"\nthe server's log ends:\n"_s + m_server.logTail()),
-            5000);
+        if (!QTest::qWaitFor([this] { return m_device->mode() == AudioDevice::Mode::Playing; }, 5000))
+            QFAIL(qPrintable(u"showing %1 never played: %2"_s.arg(i + 1).arg(playerReport())));
         if (paused) {
             QTest::qWait(20);
             Form5->BitBtnPauseClick();
