@@ -7,6 +7,7 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -67,8 +68,12 @@ bool PulsePlayback::start()
     pa_stream_set_state_callback(m_stream, &PulsePlayback::stateChanged, this);
     pa_stream_set_write_callback(m_stream, &PulsePlayback::requested, this);
     const pa_buffer_attr attr = BufferAttributes(m_song.spec);
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
-                                         | PA_STREAM_ADJUST_LATENCY);
+    auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
+                                   | PA_STREAM_ADJUST_LATENCY);
+    // Run before its first data is in, such a stream is heard as the server's fill.
+    m_waitingForData = !silentWhenEmpty();
+    if (m_waitingForData)
+        flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
     return pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
 }
 
@@ -84,7 +89,8 @@ void PulsePlayback::pause()
 void PulsePlayback::resume()
 {
     m_paused = false;
-    track(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+    if (!m_waitingForData)
+        track(pa_stream_cork(m_stream, 0, nullptr, nullptr));
     if (m_allWritten)
         drain();
 }
@@ -123,7 +129,7 @@ void PulsePlayback::feed(size_t bytes)
         void *buffer = nullptr;
         size_t size = bytes;
         if (pa_stream_begin_write(m_stream, &buffer, &size) < 0)
-            return;
+            break;
         const qint64 frames = std::min<qint64>(qint64(std::min(size, bytes) / frameBytes), m_end - m_next);
         const qint64 read = frames > 0 ? m_song.file->readAt(m_song.offset + m_next * qint64(frameBytes),
                                                              static_cast<uchar *>(buffer), frames * qint64(frameBytes))
@@ -139,6 +145,8 @@ void PulsePlayback::feed(size_t bytes)
         m_next += got;
         bytes -= size_t(got) * frameBytes;
     }
+    if (std::exchange(m_waitingForData, false) && !m_paused)
+        track(pa_stream_cork(m_stream, 0, nullptr, nullptr));
     if (m_next >= m_end && !m_allWritten) {
         m_allWritten = true;
         if (!m_paused)

@@ -77,6 +77,7 @@ private:
     std::vector<pa_operation *> m_pending;
     bool m_allWritten = false;
     bool m_paused = false;
+    bool m_waitingForData = false; // started corked, uncorked once the first request is fed
     bool m_reachedServer = false;
     std::optional<std::chrono::steady_clock::time_point> m_endHeardAt;
 };
