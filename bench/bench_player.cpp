@@ -132,13 +132,13 @@ void BM_SkipJumpLateness(benchmark::State &state)
         qint64 last = 0;
         RunUntil(
             [&] {
-                if (!Form5->FSkipPending)
+                if (!Form5->player().skipPending())
                     return true;
                 last = device.position();
                 return false;
             },
             1);
-        const double late = double(last - Form5->FSkipBegin);
+        const double late = double(last - Form5->player().skipBegin());
         lateness += late;
         worst = std::max(worst, late);
         Form5->Button1Click();

@@ -135,7 +135,7 @@ void BM_ShowToFirstSound(benchmark::State &state)
     for (auto _ : state) {
         const Listened listened = Listen(
             [] { Form5->show(); },
-            [&] { return Form5->FSongNo == 1 && player.device().mode() == AudioDevice::Mode::Stopped; }, 1);
+            [&] { return Form5->player().songNo() == 1 && player.device().mode() == AudioDevice::Mode::Stopped; }, 1);
         Form5->Button1Click();
         Report(state, listened, &Listened::toFirstMs);
     }
@@ -156,7 +156,7 @@ void BM_SongEndToNextSound(benchmark::State &state)
     for (auto _ : state) {
         const Listened listened = Listen(
             [] { Form5->show(); },
-            [&] { return Form5->FSongNo == 2 && player.device().mode() == AudioDevice::Mode::Stopped; }, 2);
+            [&] { return Form5->player().songNo() == 2 && player.device().mode() == AudioDevice::Mode::Stopped; }, 2);
         Form5->Button1Click();
         Report(state, listened, &Listened::silenceMs);
     }

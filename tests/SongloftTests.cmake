@@ -1,8 +1,8 @@
 set(SONGLOFT_TEST_SUPPORT ${CMAKE_CURRENT_SOURCE_DIR}/support)
 set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 
-# Test support in two layers: what the core tests may use (QtCore only), and the fakes
-# of the platform services for the window tests.
+# Test support in layers: what the core tests may use (QtCore only), the device without
+# sound for the player's tests, and the fakes of the platform services for the window tests.
 add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
     ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.cpp ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.h
@@ -13,10 +13,14 @@ add_library(songloft_test_support_core STATIC
 target_include_directories(songloft_test_support_core PUBLIC ${SONGLOFT_TEST_SUPPORT})
 target_link_libraries(songloft_test_support_core PUBLIC songloft_core Qt6::Test)
 songloft_precompile_headers(songloft_test_support_core ${SONGLOFT_PCH_CORE} ${SONGLOFT_PCH_TEST})
+# The player's tests drive it on a device without sound.
+add_library(songloft_test_support_player STATIC
+    ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.cpp ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.h)
+target_link_libraries(songloft_test_support_player PUBLIC songloft_test_support_core songloft_player)
+songloft_reuse_precompiled_headers(songloft_test_support_core songloft_test_support_player)
 add_library(songloft_test_support STATIC
-    ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.cpp ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.h
     ${SONGLOFT_TEST_SUPPORT}/FakeServices.h ${SONGLOFT_TEST_SUPPORT}/RecordedErrors.h)
-target_link_libraries(songloft_test_support PUBLIC songloft_test_support_core songloft_platform)
+target_link_libraries(songloft_test_support PUBLIC songloft_test_support_player songloft_platform)
 # The window tests build on the windows' precompiled headers. QtTest's stay out of them:
 # they change with Qt Network, which the tests of the sound back end bring in.
 songloft_reuse_precompiled_headers(songloft_platform songloft_test_support)

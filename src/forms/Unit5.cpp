@@ -1,54 +1,25 @@
 #include "Unit5.h"
 
-#include "AppError.h"
-#include "AudioDevice.h"
 #include "Fonts.h"
 #include "FormLook.h"
-#include "Forms.h"
 #include "HandlerGuard.h"
 #include "ProductInfo.h"
-#include "SongList.h"
-#include "Unit1.h"
-#include "Unit3.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QSlider>
-#include <QThread>
-#include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int GapMs = 1800;
-constexpr int TickMs = 200;
-
-QString SongNumberText(int number, int count)
-{
-    return u"%1/%2"_s.arg(number).arg(count);
-}
-
-bool PlayInProgress(AudioDevice::Mode mode)
-{
-    using M = AudioDevice::Mode;
-    return mode == M::Playing || mode == M::Seeking || mode == M::Paused;
-}
-
-} // namespace
-
 TForm5::TForm5(const Services &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_audio(*services.audio)
-    , m_gapWait([](int ms) { QThread::msleep(ulong(ms)); })
+    , m_player(*services.audio, m_source)
 {
     setWindowTitle(ProductInfo::Title.toString());
     setFont(WindowFont());
@@ -56,10 +27,7 @@ TForm5::TForm5(const Services &services, QWidget *parent)
     setupPanel();
     setupGlyphButtons();
     setupButton();
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(TickMs);
-    connect(Timer1, &QTimer::timeout, this, guarded(this, &TForm5::Timer1Timer));
-    connect(&m_audio, &AudioDevice::notify, this, guarded(this, &TForm5::MediaPlayer1Notify));
+    connectPlayer();
     setTabOrder(Button1, ComboBoxWavName);
 }
 
@@ -76,7 +44,8 @@ void TForm5::setupPanel()
     ComboBoxWavName->setGeometry(42, 10, 221, 20);
     ComboBoxWavName->setFocusPolicy(Qt::StrongFocus);
     ComboBoxWavName->installEventFilter(this);
-    connect(ComboBoxWavName, &QComboBox::activated, this, guarded(this, &TForm5::ComboBoxWavNameOnChange));
+    connect(ComboBoxWavName, &QComboBox::activated, this,
+            guarded(&m_player, &PlayerController::ComboBoxWavNameOnChange));
     ScrollBar1 = new QScrollBar(Qt::Horizontal, Panel1);
     ScrollBar1->setGeometry(27, 34, 220, 15);
     ScrollBar1->setRange(0, 100);
@@ -112,6 +81,35 @@ QPushButton *TForm5::addGlyphButton(const QString &glyph, const QString &name, i
     return button;
 }
 
+// The player's events reach it here, each guarded: an error ends the handler and is shown.
+void TForm5::connectPlayer()
+{
+    connect(m_player.timer(), &QTimer::timeout, this, guarded(&m_player, &PlayerController::Timer1Timer));
+    connect(&m_player.device(), &AudioDevice::notify, this, guarded(&m_player, &PlayerController::MediaPlayer1Notify));
+    connect(&m_player, &PlayerController::listFilled, this, [this](const QStringList &names) {
+        ComboBoxWavName->clear();
+        ComboBoxWavName->addItems(names);
+        ComboBoxWavName->setCurrentIndex(0);
+    });
+    connect(&m_player, &PlayerController::entrySelected, ComboBoxWavName, &QComboBox::setCurrentIndex);
+    connect(&m_player, &PlayerController::labelChanged, Label1, &QLabel::setText);
+    connect(&m_player, &PlayerController::barChanged, this, &TForm5::showBar);
+    connect(&m_player, &PlayerController::repaintRequested, this, [this] { repaint(); });
+    connect(&m_player, &PlayerController::closeRequested, this, [this] { QDialog::reject(); });
+}
+
+void TForm5::showBar(int percent)
+{
+    m_settingBar = true;
+    ScrollBar1->setValue(percent);
+    m_settingBar = false;
+}
+
+void TForm5::ScrollBar1Scroll(int scrollCode)
+{
+    m_player.ScrollBar1Scroll(scrollCode, ScrollBar1->sliderPosition());
+}
+
 void TForm5::setupButton()
 {
     Button1 = new QPushButton(u"&Close"_s, this);
@@ -125,23 +123,38 @@ void TForm5::setupButton()
 void TForm5::watchScrollBar()
 {
     ScrollBar1->installEventFilter(this);
+    using P = PlayerController;
     const auto userScroll = [this](int code) {
         m_barActive = true;
         ScrollBar1Scroll(code);
     };
-    connect(ScrollBar1, &QScrollBar::sliderPressed, this, guarded([userScroll] { userScroll(scTrack); }));
+    connect(ScrollBar1, &QScrollBar::sliderPressed, this, guarded([userScroll] { userScroll(P::scTrack); }));
     connect(ScrollBar1, &QScrollBar::actionTriggered, this, guarded([userScroll](int action) {
-                static constexpr int codes[] = {scPosition, scLineDown, scLineUp, scPageDown,
-                                                scPageUp,   scTop,      scBottom, scTrack};
-                userScroll(action >= 0 && action < int(std::size(codes)) ? codes[action] : scPosition);
+                static constexpr int codes[] = {P::scPosition, P::scLineDown, P::scLineUp, P::scPageDown,
+                                                P::scPageUp,   P::scTop,      P::scBottom, P::scTrack};
+                userScroll(action >= 0 && action < int(std::size(codes)) ? codes[action] : P::scPosition);
+            }));
+    // A value set from outside a mouse action, as a screen reader sets it, is a whole move:
+    // it seeks as a finished drag does.
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, guarded([this] {
+                if (m_barActive || m_settingBar)
+                    return;
+                ScrollBar1Scroll(P::scPosition);
+                ScrollBar1Scroll(P::scEndScroll);
             }));
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ScrollBar1) {
-        if (event->type() == QEvent::MouseButtonRelease && std::exchange(m_barActive, false))
-            QMetaObject::invokeMethod(this, guarded([this] { ScrollBar1Scroll(scEndScroll); }), Qt::QueuedConnection);
+        // The action is over once the bar has taken the release: a value it sets on the
+        // way is still the user's.
+        if (event->type() == QEvent::MouseButtonRelease && m_barActive)
+            QMetaObject::invokeMethod(this, guarded([this] {
+                                          if (std::exchange(m_barActive, false))
+                                              ScrollBar1Scroll(PlayerController::scEndScroll);
+                                      }),
+                                      Qt::QueuedConnection);
         else if (event->type() == QEvent::Wheel)
             return true; // a wheel turn has no end of scroll: the bar ignores it
     } else if (watched == ComboBoxWavName && event->type() == QEvent::Wheel && !ComboBoxWavName->hasFocus()) {
@@ -164,11 +177,19 @@ void TForm5::showEvent(QShowEvent *event)
     // The first tab stop, not the list: a stray arrow key or wheel notch there would
     // switch songs, each switch holding the dialog for the gap.
     Button1->setFocus(Qt::OtherFocusReason);
+    m_player.setShown(true);
     m_activatePending = true;
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
     if (windowHandle()->isExposed())
         postActivate();
+}
+
+void TForm5::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_player.setShown(false);
 }
 
 void TForm5::postActivate()
@@ -179,221 +200,6 @@ void TForm5::postActivate()
                                       FormActivate();
                               }),
                               Qt::QueuedConnection);
-}
-
-void TForm5::FormActivate()
-{
-    const SongList &songs = Form1->songs();
-    const int count = songs.count();
-    FSongNo = 0;
-    ComboBoxWavName->clear();
-    Label1->setText(SongNumberText(count > 0 ? 1 : 0, count));
-    for (int i = 0; i < count; ++i)
-        ComboBoxWavName->addItem(songs.item(i).caption);
-    ComboBoxWavName->setCurrentIndex(0);
-    repaint();
-    if (count == 0)
-        return; // the play command is off for an empty selection; nothing to play
-    FSongNo = 1;
-    OpenAndPlay(songs.item(0).path());
-    PrepareSkip();
-    FPlayState = psPlaying;
-    Timer1->start();
-}
-
-void TForm5::OpenAndPlay(const QString &path, qint64 silentMs)
-{
-    m_audio.open(path);
-    ScrollBar1->setMaximum(100);
-    ScrollBar1->setValue(0);
-    if (Form3->ChkBoxSpace->isChecked())
-        m_gapWait(int(GapMs - std::clamp<qint64>(silentMs, 0, GapMs)));
-    m_audio.play();
-}
-
-void TForm5::StopAndClose()
-{
-    try {
-        if (PlayInProgress(m_audio.mode()))
-            m_audio.stop();
-    } catch (const AppError &) {
-    }
-    try {
-        m_audio.close();
-    } catch (const AppError &) {
-    }
-}
-
-void TForm5::PrepareSkip()
-{
-    FSkipPending = Form1->PlayMenuShortSkipMode->isChecked();
-    FSkipBegin = Form3->TrackBarBegin->value() * 1000;
-    FSkipEnd = qint32(m_audio.length()) - Form3->TrackBarEnd->value() * 1000;
-    if (FSkipBegin >= FSkipEnd)
-        FSkipPending = false;
-}
-
-void TForm5::ChangeSong()
-{
-    Timer1->stop();
-    StopAndClose();
-    FSongNo = ComboBoxWavName->currentIndex() + 1;
-    ShowSongNumber();
-    OpenAndPlay(Form1->songs().item(FSongNo - 1).path());
-    AwaitCutNotice(psSwitched, psPlaying);
-    PrepareSkip();
-}
-
-void TForm5::ShowSongNumber()
-{
-    Label1->setText(SongNumberText(FSongNo, Form1->songs().count()));
-    repaint();
-}
-
-// A state that swallows a notice is entered only while one is still to come. When the
-// play that was cut short had already ended and its notice was handled, waiting would
-// swallow the end of the new play instead, and the player would stop after it.
-void TForm5::AwaitCutNotice(TPlayState waiting, TPlayState steady)
-{
-    if (m_audio.noticePending()) {
-        FPlayState = waiting;
-        return;
-    }
-    FPlayState = steady;
-    Timer1->start();
-}
-
-void TForm5::Timer1Timer()
-{
-    Timer1->stop();
-    const qint64 p = m_audio.position();
-    const qint64 n = m_audio.length();
-    ScrollBar1->setValue(n > 0 ? int(p * 100 / n) : 0);
-    if (FSkipPending && p >= FSkipBegin) {
-        FSkipPending = false;
-        FSavedState = psPlaying;
-        m_audio.seek(FSkipEnd);
-        m_audio.play();
-        AwaitCutNotice(psJumped, psPlaying);
-    }
-    Timer1->start();
-}
-
-void TForm5::ScrollBar1Scroll(int scrollCode)
-{
-    Timer1->stop();
-    if (FPlayState != psSeeking) {
-        FSkipPending = false;
-        FSavedState = FPlayState;
-        FPlayState = psSeeking;
-        return;
-    }
-    if (scrollCode != scEndScroll)
-        return;
-    m_audio.seek(m_audio.length() / 100 * ScrollBar1->value());
-    if (FSavedState == psPaused)
-        return;
-    m_audio.play();
-    AwaitCutNotice(psJumped, FSavedState);
-}
-
-void TForm5::MediaPlayer1Notify(AudioDevice::Notice notice)
-{
-    Timer1->stop();
-    if (notice == AudioDevice::Notice::Failed && FPlayState != psIdle)
-        OutputFailed();
-    switch (FPlayState) {
-    case psIdle:
-    case psSeeking:
-    case psPaused:
-        return;
-    case psJumped:
-        FPlayState = FSavedState;
-        Timer1->start();
-        return;
-    case psResumed:
-    case psSwitched:
-        FPlayState = psPlaying;
-        Timer1->start();
-        return;
-    case psPlaying:
-        break;
-    }
-    const int count = Form1->songs().count();
-    if (FSongNo >= count)
-        return; // the last song has ended: silent, open at its end, the dialog still shown
-    // The gap counts from the end of the sound, which the device's notice may follow late.
-    const qint64 silentMs = m_audio.silentForMs();
-    FPlayState = psIdle;
-    StopAndClose();
-    if (!isVisible())
-        return;
-    ++FSongNo;
-    ComboBoxWavName->setCurrentIndex(FSongNo - 1);
-    ShowSongNumber();
-    OpenAndPlay(Form1->songs().item(FSongNo - 1).path(), silentMs);
-    PrepareSkip();
-    FPlayState = psPlaying;
-    Timer1->start();
-}
-
-// A failed output is no end of the song: the player stops where it is and waits for the
-// user, who may play again, pick a song or close.
-void TForm5::OutputFailed()
-{
-    FPlayState = psIdle;
-    throw AppError(m_audio.failure());
-}
-
-void TForm5::BitBtnPauseClick()
-{
-    if (FPlayState == psPaused)
-        return;
-    Timer1->stop();
-    FPlayState = psPaused;
-    m_audio.pause();
-}
-
-void TForm5::BitBtnPlayClick()
-{
-    if (FPlayState == psPlaying || FPlayState == psResumed)
-        return;
-    Timer1->stop();
-    FPlayState = psResumed;
-    m_audio.play();
-    AwaitCutNotice(psResumed, psPlaying);
-}
-
-void TForm5::BitBtnPrevClick()
-{
-    const int index = ComboBoxWavName->currentIndex();
-    if (index <= 0)
-        return;
-    ComboBoxWavName->setCurrentIndex(index - 1);
-    ChangeSong();
-}
-
-void TForm5::BitBtnNextClick()
-{
-    const int index = ComboBoxWavName->currentIndex();
-    if (index >= ComboBoxWavName->count() - 1)
-        return;
-    ComboBoxWavName->setCurrentIndex(index + 1);
-    ChangeSong();
-}
-
-void TForm5::ComboBoxWavNameOnChange(int index)
-{
-    if (index != FSongNo - 1)
-        ChangeSong();
-}
-
-void TForm5::Button1Click()
-{
-    Timer1->stop();
-    StopAndClose();
-    FPlayState = psIdle;
-    QDialog::reject();
 }
 
 void TForm5::reject()

@@ -1,29 +1,17 @@
 #pragma once
-// Form5: the preview player, which plays the selection song by song.
+// Form5: the preview player's dialog, which shows the player and forwards its events.
 
-#include "AudioDevice.h"
+#include "PlayerController.h"
+#include "SelectionPlayerSource.h"
 #include "Services.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QTimer;
-
-enum TPlayState : quint8 {
-    psIdle = 0,    // no song in progress for the player
-    psSeeking = 2, // the bar is being moved, or was moved while paused
-    psJumped = 3,  // seek and play issued; the next notice is the cut play's
-    psPaused = 4,
-    psResumed = 5,  // Play pressed; the next notice is the replaced play's
-    psSwitched = 6, // another song chosen; the next notice is the stopped play's
-    psPlaying = 7,  // the next notice is the end of the song
-};
 
 class TForm5 final : public QDialog
 {
@@ -31,6 +19,7 @@ class TForm5 final : public QDialog
 
 public:
     static constexpr int HelpContext = 180;
+    using ScrollCode = PlayerController::ScrollCode;
 
     explicit TForm5(const Services &services, QWidget *parent = nullptr);
 
@@ -44,36 +33,29 @@ public:
     QPushButton *BitBtnNext = nullptr;
     QFrame *Bevel1 = nullptr;
     QPushButton *Button1 = nullptr;
-    QTimer *Timer1 = nullptr;
 
-    TPlayState FPlayState = psIdle;
-    TPlayState FSavedState = psIdle;
-    bool FSkipPending = false;
-    qint32 FSkipBegin = 0;
-    qint32 FSkipEnd = 0;
-    qint32 FSongNo = 0;
-
-    // Scroll codes of the position bar; only the end of a scroll action is examined.
-    enum ScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
-
+    PlayerController &player() { return m_player; }
+    const PlayerController &player() const { return m_player; }
     // The wait between opening a song and playing it (milliseconds); tests replace it.
-    void setGapWait(std::function<void(int)> wait) { m_gapWait = std::move(wait); }
+    void setGapWait(std::function<void(int)> wait) { m_player.setGapWait(std::move(wait)); }
 
-    void FormActivate();
-    void MediaPlayer1Notify(AudioDevice::Notice notice);
-    void Timer1Timer();
+    // The dialog's handlers, each the player's own.
+    void FormActivate() { m_player.FormActivate(); }
+    void Timer1Timer() { m_player.Timer1Timer(); }
+    // A scroll event of the bar, at the position the bar shows now.
     void ScrollBar1Scroll(int scrollCode);
-    void ComboBoxWavNameOnChange(int index);
-    void BitBtnPauseClick();
-    void BitBtnPlayClick();
-    void BitBtnPrevClick();
-    void BitBtnNextClick();
-    void Button1Click();
+    void ComboBoxWavNameOnChange(int index) { m_player.ComboBoxWavNameOnChange(index); }
+    void BitBtnPauseClick() { m_player.BitBtnPauseClick(); }
+    void BitBtnPlayClick() { m_player.BitBtnPlayClick(); }
+    void BitBtnPrevClick() { m_player.BitBtnPrevClick(); }
+    void BitBtnNextClick() { m_player.BitBtnNextClick(); }
+    void Button1Click() { m_player.Button1Click(); }
 
     void reject() override; // Esc and the window manager's close end up at Close
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -82,19 +64,13 @@ private:
     void setupButton();
     QPushButton *addGlyphButton(const QString &glyph, const QString &name, int x, void (TForm5::*click)());
     void watchScrollBar();
+    void connectPlayer();
+    void showBar(int percent);
     void postActivate();
 
-    // `silentMs`: how long the sound has already been silent, counted into the gap.
-    void OpenAndPlay(const QString &path, qint64 silentMs = 0);
-    void StopAndClose();
-    void PrepareSkip();
-    void ChangeSong();
-    void ShowSongNumber();
-    void AwaitCutNotice(TPlayState waiting, TPlayState steady);
-    [[noreturn]] void OutputFailed();
-
-    AudioDevice &m_audio;
-    std::function<void(int)> m_gapWait;
+    SelectionPlayerSource m_source;
+    PlayerController m_player;
     bool m_activatePending = false;
-    bool m_barActive = false; // a user scroll action is under way on the bar
+    bool m_barActive = false;  // a user scroll action is under way on the bar
+    bool m_settingBar = false; // the bar is moved by the player, not by the user
 };

@@ -85,7 +85,7 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
     PulseAudioDevice device;
     QSignalSpy notices(&device, &AudioDevice::notify);
     device.open(tone(u"cut.wav"_s, ToneSpec{.milliseconds = 3000}));
-    device.play();
+    const quint64 cut = device.play();
     QTest::qWait(300);
     for (const QString &step : command.split(u' ')) {
         if (step == u"seek"_s)
@@ -100,10 +100,9 @@ void TestAudioDevice::cutShortGivesOneNoticeAfterTheCommand()
             device.play();
     }
     QCOMPARE(notices.size(), 0); // posted, not delivered inside the command
-    QVERIFY(device.noticePending());
     QVERIFY(notices.wait(1000));
     QCOMPARE(notices.first().first().value<Notice>(), notice);
-    QVERIFY(!device.noticePending());
+    QCOMPARE(notices.first().at(1).toULongLong(), cut);
     QTest::qWait(300);
     QCOMPARE(notices.size(), 1);
     if (command == u"seek"_s)

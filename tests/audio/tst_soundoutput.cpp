@@ -156,14 +156,14 @@ void TestSoundOutput::checkPlayingTheFirstSong()
     QCOMPARE(Form5->Label1->text(), u"1/3"_s);
     // The sound really goes out: the server takes it as it plays.
     QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 500, 10000);
-    QCOMPARE(Form5->FSongNo, 1);
+    QCOMPARE(Form5->player().songNo(), 1);
 }
 
 // What a failure needs to tell a fault of the player from a server that went away.
 QString TestSoundOutput::playerReport() const
 {
     return u"device mode %1, player state %2, server %3, messages: %4\nthe server's log ends:\n%5"_s.arg(
-        QString::number(int(m_device->mode())), QString::number(int(Form5->FPlayState)),
+        QString::number(int(m_device->mode())), QString::number(int(Form5->player().playState())),
         m_server.isRunning() ? u"running"_s : u"gone"_s, m_errors.messages.join(u" | "), m_server.logTail());
 }
 
@@ -174,8 +174,8 @@ void TestSoundOutput::checkWaitingAtTheFirstSong(int messages)
     QTest::qWait(1000);
     QCOMPARE(m_errors.messages.size(), messages);
     QCOMPARE(Form5->Label1->text(), u"1/3"_s);
-    QCOMPARE(Form5->FSongNo, 1);
-    QCOMPARE(Form5->FPlayState, psIdle);
+    QCOMPARE(Form5->player().songNo(), 1);
+    QCOMPARE(Form5->player().playState(), psIdle);
     QVERIFY(m_device->mode() != AudioDevice::Mode::Playing);
 }
 
@@ -235,7 +235,7 @@ void TestSoundOutput::songsAreHeardWhole()
     QTest::qWait(2500);
     const qint64 shownAt = monitor.nowMs();
     Form5->show();
-    QTRY_COMPARE_WITH_TIMEOUT(Form5->FSongNo, int(lengths.size()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form5->player().songNo(), int(lengths.size()), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 15000);
     QTest::qWait(500);
     const QList<qint16> samples = monitor.stop();
@@ -356,9 +356,9 @@ void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
     handle([] { Form5->BitBtnPlayClick(); });
     QTest::qWait(600);
     handle([] {
-        Form5->ScrollBar1Scroll(TForm5::scTrack);
+        Form5->ScrollBar1Scroll(PlayerController::scTrack);
         Form5->ScrollBar1->setValue(75);
-        Form5->ScrollBar1Scroll(TForm5::scEndScroll);
+        Form5->ScrollBar1Scroll(PlayerController::scEndScroll);
     });
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 5000);
     QTest::qWait(300);

@@ -62,8 +62,8 @@ void TestNoSoundOutput::playerShowsTheErrorAndStillCloses()
     Form5->show();
     QTRY_COMPARE(m_errors.messages.size(), 1);
     QVERIFY(m_errors.messages.first().startsWith(u"音声を出力できません"_s));
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QVERIFY(!Form5->Timer1->isActive());
+    QCOMPARE(Form5->player().playState(), psIdle);
+    QVERIFY(!Form5->player().timer()->isActive());
     Form5->Button1Click();
     QVERIFY(!Form5->isVisible());
     DestroyForms();

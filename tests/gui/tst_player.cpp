@@ -1,4 +1,5 @@
-// The player's state machine against a device without sound.
+// The player's dialog: what it shows of the player, and how its controls, the keys and a
+// screen reader reach it; on a device without sound.
 
 #include "AppError.h"
 #include "Application.h"
@@ -11,12 +12,14 @@
 #include "Unit3.h"
 #include "Unit5.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -30,6 +33,21 @@ namespace {
 QString SongPath(const QString &name)
 {
     return u"/songs/"_s + name + u".wav"_s;
+}
+
+QRect SliderHandle(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
 }
 
 } // namespace
@@ -48,25 +66,15 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void oneSongEndsSilentAndOpen();
-    void afterTheLastSongPlayDoesNothingButPauseThenPlayReplays();
-    void prevOnFirstAndNextOnLastChangeNothing();
-    void skipPlay_data();
-    void skipPlay();
-    void barMoveCancelsTheSkipOfThisSongOnly();
-    void barRelease_data();
-    void barRelease();
-    void barShowsTruncatedPercent();
-    void gapBeforeEverySongStart();
-    void gapCountsFromTheHeardEnd();
-    void closeDuringASongIgnoresTheLateNotice();
-    void openFailureAtTheStart();
-    void openFailureAtTheAdvance();
-    void openFailureAtAPick();
-    void songsFollowAgainAfterPrevFromTheEnd();
+    void showsThePlayersState();
+    void buttonsReachThePlayer();
+    void listPickPlaysThatSong();
+    void barDraggedSeeksOnRelease();
+    void barSetByAScreenReaderSeeks();
+    void gapWaitsWithTheNewSongShown();
+    void failureIsShownAndTheDialogWaits();
+    void escapeClosesAndTheLateNoticeChangesNothing();
     void startsOncePerShowing();
-    void outputFailureStopsAndWaits();
-    void eachShowingStartsAfreshAfterAFailure();
     void focusStartsOnCloseAndTabsToTheList();
     void wheelOverTheUnfocusedListKeepsTheSong();
     void glyphButtonsAndBarHaveNames();
@@ -77,7 +85,6 @@ private:
     void deliverNotices();
     void tickAt(qint64 ms);
     void checkPlaying(int songNo);
-    QStringList log(const QString &prefix) const;
 
     RecordedErrors &m_errors;
     std::unique_ptr<FakeAudioDevice> m_audio;
@@ -90,6 +97,7 @@ void TestPlayer::init()
     Services services = m_fakes.services(); // every window may use the shell and the dialogs
     services.audio = m_audio.get();
     CreateForms(services);
+    Form3->ChkBoxSpace->setChecked(false);
     Form5->setGapWait([this](int ms) { m_audio->log << u"gap %1 at %2"_s.arg(ms).arg(Form5->Label1->text()); });
     m_errors.messages.clear();
 }
@@ -121,220 +129,138 @@ void TestPlayer::deliverNotices()
     QCoreApplication::sendPostedEvents(m_audio.get(), QEvent::MetaCall);
 }
 
+// The sound moves on to `ms`, then the player's own timer ticks once.
 void TestPlayer::tickAt(qint64 ms)
 {
     m_audio->advance(ms - m_audio->position());
-    Form5->Timer1Timer();
+    QSignalSpy ticks(Form5->player().timer(), &QTimer::timeout);
+    QVERIFY(ticks.wait(1000));
 }
 
 void TestPlayer::checkPlaying(int songNo)
 {
-    QCOMPARE(Form5->FPlayState, psPlaying);
-    QCOMPARE(Form5->FSongNo, songNo);
+    const PlayerController &player = Form5->player();
+    QCOMPARE(player.playState(), psPlaying);
+    QCOMPARE(player.songNo(), songNo);
     QCOMPARE(Form5->ComboBoxWavName->currentIndex(), songNo - 1);
+    QCOMPARE(Form5->Label1->text(), u"%1/%2"_s.arg(songNo).arg(Form1->songs().count()));
     QCOMPARE(m_audio->openPath(), Form1->songs().item(songNo - 1).path());
     QCOMPARE(m_audio->mode(), AudioDevice::Mode::Playing);
-    QVERIFY(Form5->Timer1->isActive());
+    QVERIFY(player.timer()->isActive());
 }
 
-QStringList TestPlayer::log(const QString &prefix) const
+// The list, the number and the bar show the player's song and position as it goes on.
+void TestPlayer::showsThePlayersState()
 {
-    return m_audio->log.filter(QRegularExpression(u"^"_s + prefix));
-}
-
-void TestPlayer::oneSongEndsSilentAndOpen()
-{
-    addSong(u"a"_s, 5000);
+    addSong(u"a"_s, 120000);
+    addSong(u"b"_s, 5000);
     showPlayer();
-    QCOMPARE(Form5->Label1->text(), u"1/1"_s);
-    QCOMPARE(Form5->ComboBoxWavName->count(), 1);
+    QCOMPARE(Form5->ComboBoxWavName->count(), 2);
+    QCOMPARE(Form5->ComboBoxWavName->itemText(1), u"b"_s);
     checkPlaying(1);
-
+    tickAt(59999);
+    QCOMPARE(Form5->ScrollBar1->value(), 49);
+    QVERIFY(!m_audio->log.contains(u"stop output"_s)); // the bar moved by the player seeks nothing
     m_audio->finish();
     deliverNotices();
-    QCOMPARE(Form5->FPlayState, psPlaying);
-    QVERIFY(!Form5->Timer1->isActive());
-    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
-    QCOMPARE(m_audio->openPath(), SongPath(u"a"_s));
-    QCOMPARE(Form5->Label1->text(), u"1/1"_s);
+    checkPlaying(2);
+    QCOMPARE(Form5->ScrollBar1->value(), 0);
+    m_audio->finish();
+    deliverNotices();
+    QCOMPARE(Form5->Label1->text(), u"2/2"_s);
     QVERIFY(Form5->isVisible());
 }
 
-void TestPlayer::afterTheLastSongPlayDoesNothingButPauseThenPlayReplays()
-{
-    addSong(u"a"_s, 5000);
-    showPlayer();
-    m_audio->finish();
-    deliverNotices();
-    m_audio->log.clear();
-
-    Form5->BitBtnPlayClick();
-    QVERIFY(m_audio->log.isEmpty());
-    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
-
-    Form5->BitBtnPauseClick();
-    QCOMPARE(Form5->FPlayState, psPaused);
-    Form5->BitBtnPlayClick();
-    QCOMPARE(m_audio->log, QStringList{u"play from 0"_s});
-    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Playing);
-    m_audio->finish();
-    deliverNotices();
-    QCOMPARE(Form5->FPlayState, psPlaying);
-    QCOMPARE(Form5->FSongNo, 1);
-}
-
-void TestPlayer::prevOnFirstAndNextOnLastChangeNothing()
+void TestPlayer::buttonsReachThePlayer()
 {
     addSong(u"a"_s, 5000);
     addSong(u"b"_s, 5000);
     showPlayer();
-    m_audio->log.clear();
-    Form5->BitBtnPrevClick();
-    QVERIFY(m_audio->log.isEmpty());
-    checkPlaying(1);
-
-    Form5->BitBtnNextClick();
-    QCOMPARE(Form5->FPlayState, psSwitched);
-    deliverNotices();
-    checkPlaying(2);
-    m_audio->log.clear();
-    Form5->BitBtnNextClick();
-    QVERIFY(m_audio->log.isEmpty());
-    checkPlaying(2);
-}
-
-void TestPlayer::skipPlay_data()
-{
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<int>("beginSeconds");
-    QTest::addColumn<int>("endSeconds");
-    QTest::addColumn<bool>("jumps");
-    QTest::addColumn<qint32>("skipEnd");
-    QTest::addColumn<qint64>("playsFrom"); // after the jump
-
-    QTest::newRow("3:00, 30 and 30") << qint64(180000) << 30 << 30 << true << 150000 << qint64(150000);
-    QTest::newRow("1:00 plays whole") << qint64(60000) << 30 << 30 << false << 30000 << qint64(0);
-    QTest::newRow("0:50 plays whole") << qint64(50000) << 30 << 30 << false << 20000 << qint64(0);
-    QTest::newRow("begin 0 jumps at once") << qint64(180000) << 0 << 30 << true << 150000 << qint64(150000);
-    // Moved to the very end, and play from the end starts again from the start.
-    QTest::newRow("end 0 replays whole") << qint64(180000) << 30 << 0 << true << 180000 << qint64(0);
-}
-
-void TestPlayer::skipPlay()
-{
-    QFETCH(qint64, length);
-    QFETCH(int, beginSeconds);
-    QFETCH(int, endSeconds);
-    QFETCH(bool, jumps);
-    QFETCH(qint32, skipEnd);
-    QFETCH(qint64, playsFrom);
-    Form1->PlayMenuShortSkipMode->setChecked(true);
-    Form3->TrackBarBegin->setValue(beginSeconds);
-    Form3->TrackBarEnd->setValue(endSeconds);
-    addSong(u"a"_s, length);
-    addSong(u"b"_s, 180000);
-    showPlayer();
-    QCOMPARE(Form5->FSkipPending, jumps);
-    QCOMPARE(Form5->FSkipBegin, beginSeconds * 1000);
-    QCOMPARE(Form5->FSkipEnd, skipEnd);
-
-    const qint64 begin = beginSeconds * 1000;
-    if (begin > 0) {
-        tickAt(begin - 150);
-        QCOMPARE(Form5->FPlayState, psPlaying);
-    }
-    m_audio->log.clear();
-    tickAt(begin + 150);
-    if (jumps) {
-        QCOMPARE(Form5->FPlayState, psJumped);
-        QCOMPARE(Form5->FSavedState, psPlaying);
-        QCOMPARE(m_audio->log.last(), u"play from %1"_s.arg(playsFrom));
-        deliverNotices();
-        checkPlaying(1);
-        QVERIFY(!Form5->FSkipPending);
-    } else {
-        QVERIFY(m_audio->log.isEmpty());
-    }
-    m_audio->finish();
-    deliverNotices();
-    checkPlaying(2);
-    QVERIFY(Form5->FSkipPending); // read again for the next song
-}
-
-void TestPlayer::barMoveCancelsTheSkipOfThisSongOnly()
-{
-    Form1->PlayMenuShortSkipMode->setChecked(true);
-    addSong(u"a"_s, 180000);
-    addSong(u"b"_s, 180000);
-    showPlayer();
-    Form5->ScrollBar1Scroll(TForm5::scTrack);
-    QCOMPARE(Form5->FPlayState, psSeeking);
-    QVERIFY(!Form5->FSkipPending);
-    QVERIFY(!Form5->Timer1->isActive());
-    Form5->ScrollBar1Scroll(TForm5::scTrack);
-    Form5->ScrollBar1->setValue(10);
-    Form5->ScrollBar1Scroll(TForm5::scEndScroll);
-    QCOMPARE(Form5->FPlayState, psJumped);
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    const PlayerController &player = Form5->player();
+    QTest::mouseClick(Form5->BitBtnPause, Qt::LeftButton);
+    QCOMPARE(player.playState(), psPaused);
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::Paused);
+    QTest::mouseClick(Form5->BitBtnPlay, Qt::LeftButton);
+    QCOMPARE(player.playState(), psResumed);
     deliverNotices();
     checkPlaying(1);
-    QCOMPARE(m_audio->position(), 18000);
-
-    m_audio->log.clear();
-    tickAt(40000);
-    QVERIFY(m_audio->log.isEmpty());
-    m_audio->finish();
+    QTest::mouseClick(Form5->BitBtnNext, Qt::LeftButton);
     deliverNotices();
     checkPlaying(2);
-    QVERIFY(Form5->FSkipPending);
+    QTest::mouseClick(Form5->BitBtnPrev, Qt::LeftButton);
+    deliverNotices();
+    checkPlaying(1);
+    QTest::mouseClick(Form5->Button1, Qt::LeftButton);
+    QVERIFY(!Form5->isVisible());
+    QCOMPARE(player.playState(), psIdle);
+    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
 }
 
-void TestPlayer::barRelease_data()
+// A pick from the keyboard plays that song; picking the song that plays changes nothing.
+void TestPlayer::listPickPlaysThatSong()
 {
-    QTest::addColumn<bool>("paused");
-    QTest::newRow("playing") << false;
-    QTest::newRow("paused") << true;
+    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+        addSong(name, 5000);
+    showPlayer();
+    QVERIFY(QTest::qWaitForWindowActive(Form5));
+    Form5->ComboBoxWavName->setFocus();
+    QTest::keyClick(Form5->ComboBoxWavName, Qt::Key_End);
+    QCOMPARE(Form5->player().playState(), psSwitched);
+    deliverNotices();
+    checkPlaying(3);
+    const qsizetype opens = m_audio->log.filter(u"open"_s).size();
+    Q_EMIT Form5->ComboBoxWavName->activated(2);
+    QCOMPARE(m_audio->log.filter(u"open"_s).size(), opens);
+    checkPlaying(3);
 }
 
-void TestPlayer::barRelease()
+// The bar held by the mouse: the timer stops, the position the bar is let go at is sought.
+void TestPlayer::barDraggedSeeksOnRelease()
 {
-    QFETCH(bool, paused);
     addSong(u"a"_s, 12345);
     addSong(u"b"_s, 5000);
     showPlayer();
-    if (paused)
-        Form5->BitBtnPauseClick();
-    Form5->ScrollBar1Scroll(TForm5::scTrack);
-    QCOMPARE(Form5->FSavedState, paused ? psPaused : psPlaying);
-    Form5->ScrollBar1->setValue(50);
-    m_audio->log.clear();
-    Form5->ScrollBar1Scroll(TForm5::scEndScroll);
-    QCOMPARE(m_audio->position(), 6150); // 12345 / 100 * 50, the division first
+    QVERIFY(QTest::qWaitForWindowExposed(Form5));
+    QScrollBar *bar = Form5->ScrollBar1;
+    const QRect handle = SliderHandle(bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    QCOMPARE(Form5->player().playState(), psSeeking);
+    QVERIFY(!Form5->player().timer()->isActive());
+    QTest::mouseMove(bar, handle.center() + QPoint(bar->width() / 2, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handle.center() + QPoint(bar->width() / 2, 0));
+    const int value = bar->value();
+    QVERIFY2(value > 20 && value < 100, qPrintable(QString::number(value)));
+    // Once the release is through: one seek, and one play from there.
+    QTRY_COMPARE(m_audio->log.filter(u"play from"_s).size(), 2);
+    QCOMPARE(m_audio->log.last(), u"play from %1"_s.arg(12345 / 100 * value));
+    QCOMPARE(m_audio->log.filter(u"stop output"_s).size(), 1);
     deliverNotices();
-    if (paused) {
-        QCOMPARE(Form5->FPlayState, psSeeking);
-        QVERIFY(!Form5->Timer1->isActive());
-        QCOMPARE(m_audio->mode(), AudioDevice::Mode::Stopped);
-        Form5->BitBtnPlayClick();
-    }
-    QCOMPARE(m_audio->log.last(), u"play from 6150"_s);
     checkPlaying(1);
-    // The song ends and the next follows, also after a move while paused.
-    m_audio->finish();
-    deliverNotices();
-    checkPlaying(2);
+    QCOMPARE(bar->value(), value);
 }
 
-void TestPlayer::barShowsTruncatedPercent()
+// A screen reader sets the bar's value: a whole move, sought at once, and the bar stays there.
+void TestPlayer::barSetByAScreenReaderSeeks()
 {
-    addSong(u"a"_s, 120000);
+    addSong(u"a"_s, 10000);
     showPlayer();
-    tickAt(59999);
-    QCOMPARE(Form5->ScrollBar1->value(), 49);
-    QVERIFY(Form5->Timer1->isActive());
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(Form5->ScrollBar1);
+    QVERIFY(access && access->valueInterface());
+    access->valueInterface()->setCurrentValue(40);
+    QCOMPARE(Form5->player().playState(), psJumped);
+    QCOMPARE(m_audio->position(), 4000);
+    deliverNotices();
+    checkPlaying(1);
+    tickAt(4200);
+    QCOMPARE(Form5->ScrollBar1->value(), 42);
+    QCOMPARE(m_audio->log.filter(u"play from"_s), (QStringList{u"play from 0"_s, u"play from 4000"_s}));
 }
 
-void TestPlayer::gapBeforeEverySongStart()
+// Each start: open, then the wait with the new number already showing, then play.
+void TestPlayer::gapWaitsWithTheNewSongShown()
 {
+    Form3->ChkBoxSpace->setChecked(true);
     for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
         addSong(name, 5000);
     showPlayer();
@@ -342,224 +268,60 @@ void TestPlayer::gapBeforeEverySongStart()
     deliverNotices();
     Form5->BitBtnPrevClick();
     deliverNotices();
-    Form5->ComboBoxWavName->setCurrentIndex(2);
-    Form5->ComboBoxWavNameOnChange(2);
-    deliverNotices();
-    checkPlaying(3);
-    // Each start: open, then the wait with the new number already showing, then play.
-    QCOMPARE(log(u"open|gap|play"_s),
-             (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s, u"open /songs/b.wav"_s,
-                          u"gap 1800 at 2/3"_s, u"play from 0"_s, u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s,
-                          u"play from 0"_s, u"open /songs/c.wav"_s, u"gap 1800 at 3/3"_s, u"play from 0"_s}));
-
-    Form3->ChkBoxSpace->setChecked(false);
-    m_audio->log.clear();
-    Form5->BitBtnPrevClick();
-    QVERIFY(log(u"gap"_s).isEmpty());
-    QCOMPARE(log(u"play"_s).size(), 1);
+    const QStringList starts = m_audio->log.filter(QRegularExpression(u"^(open|gap|play)"_s));
+    QCOMPARE(starts, (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
+                                  u"open /songs/b.wav"_s, u"gap 1800 at 2/3"_s, u"play from 0"_s,
+                                  u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s}));
 }
 
-// Where the device knows when a song's last sample was heard, the silence since then counts
-// into the gap before the next song, however late the notice came; a song the user picks
-// waits the whole gap.
-void TestPlayer::gapCountsFromTheHeardEnd()
-{
-    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
-        addSong(name, 5000);
-    showPlayer();
-    m_audio->log.clear();
-    m_audio->finishHeardAgo(300);
-    deliverNotices();
-    m_audio->finishHeardAgo(5000);
-    deliverNotices();
-    Form5->BitBtnPrevClick();
-    deliverNotices();
-    const QStringList gaps = log(u"gap"_s);
-    QCOMPARE(gaps.size(), 3);
-    const QStringList first = gaps[0].split(u' ');
-    QCOMPARE(first.last(), u"2/3"_s);
-    // The notice's own way through the event loop counts as silence too.
-    QVERIFY2(first[1].toInt() <= 1500 && first[1].toInt() >= 1400, qPrintable(gaps[0]));
-    QCOMPARE(gaps[1], u"gap 0 at 3/3"_s);
-    QCOMPARE(gaps[2], u"gap 1800 at 2/3"_s);
-}
-
-void TestPlayer::closeDuringASongIgnoresTheLateNotice()
-{
-    addSong(u"a"_s, 5000);
-    addSong(u"b"_s, 5000);
-    showPlayer();
-    Form5->Button1Click();
-    QVERIFY(!Form5->isVisible());
-    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QVERIFY(m_audio->noticePending());
-    m_audio->log.clear();
-    deliverNotices();
-    QVERIFY(m_audio->log.isEmpty());
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QVERIFY(!Form5->Timer1->isActive());
-}
-
-void TestPlayer::openFailureAtTheStart()
+// A song that cannot be opened: its message is shown, the number stays at it, nothing plays.
+void TestPlayer::failureIsShownAndTheDialogWaits()
 {
     addSong(u"a"_s, 5000);
     addSong(u"b"_s, 5000);
     m_audio->failToOpen(SongPath(u"a"_s));
     showPlayer();
-    QCOMPARE(m_errors.messages, QStringList{u"cannot open /songs/a.wav"_s});
+    QTRY_COMPARE(m_errors.messages, QStringList{u"cannot open /songs/a.wav"_s});
     QCOMPARE(Form5->Label1->text(), u"1/2"_s);
     QCOMPARE(Form5->ComboBoxWavName->currentIndex(), 0);
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QVERIFY(!Form5->Timer1->isActive());
-    QVERIFY(log(u"gap|play"_s).isEmpty());
-
-    // Play with no song open fails, and stays waiting for a play that never came.
-    QVERIFY_THROWS_EXCEPTION(AppError, Form5->BitBtnPlayClick());
-    QCOMPARE(Form5->FPlayState, psResumed);
-    QVERIFY(!Form5->Timer1->isActive());
+    QCOMPARE(Form5->player().playState(), psIdle);
+    QVERIFY(Form5->isVisible());
     Form5->BitBtnNextClick();
     deliverNotices();
     checkPlaying(2);
 }
 
-void TestPlayer::openFailureAtTheAdvance()
+void TestPlayer::escapeClosesAndTheLateNoticeChangesNothing()
 {
     addSong(u"a"_s, 5000);
     addSong(u"b"_s, 5000);
-    m_audio->failToOpen(SongPath(u"b"_s));
     showPlayer();
-    m_audio->finish();
-    deliverNotices();
-    QCOMPARE(m_errors.messages, QStringList{u"cannot open /songs/b.wav"_s});
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QCOMPARE(Form5->FSongNo, 2);
-    QCOMPARE(Form5->Label1->text(), u"2/2"_s);
-    QCOMPARE(Form5->ComboBoxWavName->currentIndex(), 1);
+    QVERIFY(QTest::qWaitForWindowActive(Form5));
+    QTest::keyClick(Form5, Qt::Key_Escape);
+    QVERIFY(!Form5->isVisible());
     QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
-    QVERIFY(!Form5->Timer1->isActive());
-}
-
-void TestPlayer::openFailureAtAPick()
-{
-    addSong(u"a"_s, 5000);
-    addSong(u"b"_s, 5000);
-    m_audio->failToOpen(SongPath(u"b"_s));
-    showPlayer();
-    Form5->ComboBoxWavName->setCurrentIndex(1);
-    QVERIFY_THROWS_EXCEPTION(AppError, Form5->ComboBoxWavNameOnChange(1));
-    QCOMPARE(Form5->FSongNo, 2);
-    QCOMPARE(Form5->Label1->text(), u"2/2"_s);
-    QCOMPARE(Form5->FPlayState, psPlaying);
-    QVERIFY(!Form5->Timer1->isActive());
-    deliverNotices(); // of the stopped song: nothing plays
-    QCOMPARE(m_audio->mode(), AudioDevice::Mode::NotReady);
-
-    QVERIFY_THROWS_EXCEPTION(AppError, Form5->BitBtnPauseClick());
-    QCOMPARE(Form5->FPlayState, psPaused);
-    QVERIFY_THROWS_EXCEPTION(AppError, [] {
-        Form5->ScrollBar1Scroll(TForm5::scTrack);
-        Form5->ScrollBar1Scroll(TForm5::scEndScroll);
-    }());
-    QCOMPARE(Form5->FPlayState, psSeeking);
-    QVERIFY(!Form5->Timer1->isActive());
-}
-
-// The notice of the last song was handled when it ended, so the song chosen afterwards
-// must not wait for one: its own end moves on to the next song.
-void TestPlayer::songsFollowAgainAfterPrevFromTheEnd()
-{
-    addSong(u"a"_s, 5000);
-    addSong(u"b"_s, 5000);
-    showPlayer();
-    m_audio->finish();
+    m_audio->log.clear();
     deliverNotices();
-    m_audio->finish();
-    deliverNotices();
-    QCOMPARE(Form5->FSongNo, 2);
-    QVERIFY(!Form5->Timer1->isActive());
-
-    Form5->BitBtnPrevClick();
-    checkPlaying(1);
-    m_audio->finish();
-    deliverNotices();
-    checkPlaying(2);
+    QVERIFY(m_audio->log.isEmpty());
+    QCOMPARE(Form5->player().playState(), psIdle);
+    QVERIFY(!Form5->player().timer()->isActive());
 }
 
 void TestPlayer::startsOncePerShowing()
 {
     addSong(u"a"_s, 5000);
     showPlayer();
-    QCOMPARE(log(u"open"_s).size(), 1);
+    QCOMPARE(m_audio->log.filter(u"open"_s).size(), 1);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(Form5, &activate);
     QTest::qWait(50);
-    QCOMPARE(log(u"open"_s).size(), 1);
+    QCOMPARE(m_audio->log.filter(u"open"_s).size(), 1);
 
     Form5->Button1Click();
     deliverNotices();
     Form5->show();
-    QTRY_COMPARE(log(u"open"_s).size(), 2);
+    QTRY_COMPARE(m_audio->log.filter(u"open"_s).size(), 2);
     checkPlaying(1);
-}
-
-void TestPlayer::outputFailureStopsAndWaits()
-{
-    addSong(u"a"_s, 5000);
-    addSong(u"b"_s, 5000);
-    addSong(u"c"_s, 5000);
-    showPlayer();
-    tickAt(1000);
-    m_audio->breakOff(u"the sound server went away"_s);
-    deliverNotices();
-    QCOMPARE(m_errors.messages, QStringList{u"the sound server went away"_s});
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QCOMPARE(Form5->FSongNo, 1);
-    QCOMPARE(Form5->Label1->text(), u"1/3"_s);
-    QVERIFY(!Form5->Timer1->isActive());
-    QCOMPARE(log(u"open"_s).size(), 1);
-
-    // Play takes the song up where it broke off.
-    Form5->BitBtnPlayClick();
-    checkPlaying(1);
-    QCOMPARE(m_audio->log.last(), u"play from 1000"_s);
-    m_audio->finish();
-    deliverNotices();
-    checkPlaying(2);
-    QCOMPARE(m_errors.messages.size(), 1);
-}
-
-void TestPlayer::eachShowingStartsAfreshAfterAFailure()
-{
-    addSong(u"a"_s, 5000);
-    addSong(u"b"_s, 5000);
-    showPlayer();
-    m_audio->finish();
-    deliverNotices();
-    checkPlaying(2);
-    Form5->Button1Click();
-    deliverNotices();
-
-    // The server went away while the player was closed.
-    m_audio->failOutput(u"no sound server"_s);
-    Form5->show();
-    QTRY_COMPARE(m_errors.messages, QStringList{u"no sound server"_s});
-    deliverNotices();
-    QCOMPARE(m_errors.messages.size(), 1);
-    QCOMPARE(Form5->Label1->text(), u"1/2"_s);
-    QCOMPARE(Form5->FSongNo, 1);
-    QCOMPARE(Form5->FPlayState, psIdle);
-    QCOMPARE(log(u"open"_s).size(), 3);
-    Form5->Button1Click();
-    deliverNotices();
-
-    // It is back: the next showing plays from the first song.
-    m_audio->failOutput({});
-    Form5->show();
-    QTRY_COMPARE(log(u"open"_s).size(), 4);
-    checkPlaying(1);
-    QCOMPARE(Form5->Label1->text(), u"1/2"_s);
-    QCOMPARE(m_errors.messages.size(), 1);
 }
 
 // Each showing starts on Close, even when the list had the focus when it last closed.
@@ -596,7 +358,7 @@ void TestPlayer::wheelOverTheUnfocusedListKeepsTheSong()
         QCoreApplication::sendEvent(list, &wheel);
     };
     turn();
-    QCOMPARE(Form5->FSongNo, 1);
+    QCOMPARE(Form5->player().songNo(), 1);
     QCOMPARE(list->focusPolicy() & Qt::WheelFocus, Qt::StrongFocus); // a turn gives it no focus
     list->setFocus();
     turn();

@@ -28,7 +28,7 @@ void AudioDevice::close()
     m_mode = Mode::NotReady;
 }
 
-void AudioDevice::play()
+quint64 AudioDevice::play()
 {
     requireOpen();
     if (m_playOutstanding)
@@ -37,7 +37,8 @@ void AudioDevice::play()
     // Playing before the output starts, so an output that fails at once still gives the notice.
     m_mode = Mode::Playing;
     m_endHeard.reset();
-    beginPlay();
+    m_playOutstanding = true;
+    const quint64 number = ++m_lastPlay;
     if (before == Mode::Paused) {
         resumeOutput();
     } else if (before == Mode::Stopped) {
@@ -45,6 +46,7 @@ void AudioDevice::play()
             m_position = 0;
         startOutput(m_position);
     }
+    return number;
 }
 
 void AudioDevice::stop()
@@ -130,20 +132,9 @@ void AudioDevice::cutShort()
         endPlay(Notice::Aborted);
 }
 
-void AudioDevice::beginPlay()
-{
-    m_playOutstanding = true;
-}
-
 void AudioDevice::endPlay(Notice notice)
 {
     m_playOutstanding = false;
-    ++m_noticesInFlight;
     QMetaObject::invokeMethod(
-        this,
-        [this, notice] {
-            --m_noticesInFlight;
-            Q_EMIT notify(notice);
-        },
-        Qt::QueuedConnection);
+        this, [this, notice, play = m_lastPlay] { Q_EMIT notify(notice, play); }, Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 // - every play request gives exactly one notice: when it reaches the end, when a
 //   seek, stop, close or a new play cuts it short, or when its output fails (the sound
 //   server went away, the output would not start); after a failure, failure() says why;
+// - a notice names the play it ends, by the number play() gave it;
 // - a notice is posted, never delivered inside the command that caused it.
 // Back ends provide the sound through the output hooks; positions are milliseconds.
 class AudioDevice : public QObject
@@ -29,7 +30,9 @@ public:
     // Each of these waits for completion; errors the user must see are thrown as AppError.
     void open(const QString &path);
     void close(); // nothing happens when no song is open
-    void play();  // returns at once; a play from the end starts again from the start
+    // Returns at once with the number its notice will carry; a play from the end starts
+    // again from the start.
+    quint64 play();
     void stop();
     void pause(); // a paused device resumes; otherwise only a playing one pauses
     void seek(qint64 ms);
@@ -37,8 +40,6 @@ public:
     qint64 position() const;
     qint64 length() const;
 
-    // A notice is posted and not yet delivered.
-    bool noticePending() const { return m_noticesInFlight > 0; }
     // Why the last play that failed broke off, for the user.
     QString failure() const { return m_failure; }
     // How long the sound has been silent since the last play ran to its end, where the back
@@ -46,7 +47,7 @@ public:
     qint64 silentForMs() const;
 
 Q_SIGNALS:
-    void notify(AudioDevice::Notice notice);
+    void notify(AudioDevice::Notice notice, quint64 play);
 
 protected:
     // Opens the song for output and gives its length; throws AppError with the reason.
@@ -68,14 +69,13 @@ protected:
 private:
     void requireOpen() const;
     void cutShort();
-    void beginPlay();
     void endPlay(Notice notice);
 
     Mode m_mode = Mode::NotReady;
     qint64 m_length = 0;
     qint64 m_position = 0; // while not playing
     QString m_failure;
-    bool m_playOutstanding = false;
-    int m_noticesInFlight = 0;
+    quint64 m_lastPlay = 0;
+    bool m_playOutstanding = false; // the last play's notice is still to be posted
     std::optional<Clock::time_point> m_endHeard;
 };
