@@ -6,6 +6,8 @@ set(SONGLOFT_FIXTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/fixture-run)
 add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
     ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.cpp ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.h
+    ${SONGLOFT_TEST_SUPPORT}/IdentityWav.cpp ${SONGLOFT_TEST_SUPPORT}/IdentityWav.h
+    ${SONGLOFT_TEST_SUPPORT}/SlowFolder.cpp ${SONGLOFT_TEST_SUPPORT}/SlowFolder.h
     ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
     ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.cpp ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.h
     ${SONGLOFT_TEST_SUPPORT}/ToneWav.cpp ${SONGLOFT_TEST_SUPPORT}/ToneWav.h
@@ -17,7 +19,7 @@ songloft_precompile_headers(songloft_test_support_core ${SONGLOFT_PCH_CORE} ${SO
 add_library(songloft_test_support_player STATIC
     ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.cpp ${SONGLOFT_TEST_SUPPORT}/FakeAudioDevice.h)
 target_link_libraries(songloft_test_support_player PUBLIC songloft_test_support_core songloft_player)
-songloft_reuse_precompiled_headers(songloft_test_support_core songloft_test_support_player)
+songloft_precompile_headers(songloft_test_support_player ${SONGLOFT_PCH_CORE} ${SONGLOFT_PCH_TEST})
 add_library(songloft_test_support STATIC
     ${SONGLOFT_TEST_SUPPORT}/FakeServices.h ${SONGLOFT_TEST_SUPPORT}/RecordedErrors.h)
 target_link_libraries(songloft_test_support PUBLIC songloft_test_support_player songloft_platform)

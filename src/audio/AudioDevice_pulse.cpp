@@ -1,12 +1,10 @@
 #include "AudioDevice_pulse.h"
 
 #include "AppError.h"
-#include "Global.h"
 #include "PathCodec.h"
-#include "SongFile.h"
-#include "WavFormat.h"
+#include "SongSamples.h"
 
-#include <algorithm>
+#include <pulse/sample.h>
 
 using namespace Qt::StringLiterals;
 
@@ -14,48 +12,20 @@ namespace {
 
 const QString LostText = u"音声の出力が止まりました: 出力先かサウンドサーバーがなくなりました"_s;
 
-QString FailureText(PulsePlayback::Event event)
+QString FailureText(OutputStream::Event event)
 {
-    if (event == PulsePlayback::Event::CouldNotStart)
+    if (event == OutputStream::Event::CouldNotStart)
         return u"音声を出力できません: 出力先を開けません"_s;
     return LostText;
 }
 
-pa_sample_spec SampleSpec(const WavFormat &format)
+// A song the server cannot take as 32-bit samples at its rate and channel count.
+void CheckPlayable(const SongSamples &song, const QString &path)
 {
-    pa_sample_spec spec{};
-    switch (format.encoding) {
-    case WavFormat::Encoding::UInt8:
-        spec.format = PA_SAMPLE_U8;
-        break;
-    case WavFormat::Encoding::Int16:
-        spec.format = PA_SAMPLE_S16LE;
-        break;
-    case WavFormat::Encoding::Int24:
-        spec.format = PA_SAMPLE_S24LE;
-        break;
-    case WavFormat::Encoding::Int32:
-        spec.format = PA_SAMPLE_S32LE;
-        break;
-    case WavFormat::Encoding::Float32:
-        spec.format = PA_SAMPLE_FLOAT32LE;
-        break;
-    }
-    spec.rate = uint32_t(format.sampleRate);
-    spec.channels = uint8_t(std::min(format.channels, 255));
-    return spec;
-}
-
-pa_sample_spec PlayableSpec(const WavHeader &header, const QString &shownPath)
-{
-    const WavFormatCheck check = CheckWavFormat(header);
-    if (!check.format)
-        throw AppError(u"%1 は再生できません: %2"_s.arg(shownPath, check.problem));
-    const pa_sample_spec spec = SampleSpec(*check.format);
-    if (check.format->channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
+    const pa_sample_spec spec{PA_SAMPLE_S32LE, uint32_t(song.rate()), uint8_t(std::min(song.channels(), 255))};
+    if (song.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
         throw AppError(u"%1 は再生できません: 出力先が %2 Hz, %3 チャンネルに対応していません"_s.arg(
-            shownPath, QString::number(check.format->sampleRate), QString::number(check.format->channels)));
-    return spec;
+            ShownPath(path), QString::number(song.rate()), QString::number(song.channels())));
 }
 
 } // namespace
@@ -63,172 +33,189 @@ pa_sample_spec PlayableSpec(const WavHeader &header, const QString &shownPath)
 PulseAudioDevice::PulseAudioDevice(QObject *parent)
     : AudioDevice(parent)
     , m_connection([this] { serverLost(); })
+    , m_readAhead([this] {
+        const PulseConnection::Lock lock(m_connection);
+        if (m_output)
+            m_output->framesArrived();
+    })
 {
-    // Longer than any wait between songs; it only frees the server when no song follows.
-    m_heldPlayRelease.setInterval(std::chrono::seconds(5));
-    m_heldPlayRelease.setSingleShot(true);
-    connect(&m_heldPlayRelease, &QTimer::timeout, this, &PulseAudioDevice::releaseHeldPlay);
+    // Longer than any wait between songs.
+    m_release.setInterval(std::chrono::seconds(5));
+    m_release.setSingleShot(true);
+    connect(&m_release, &QTimer::timeout, this, &PulseAudioDevice::releaseWhenIdle);
 }
 
 PulseAudioDevice::~PulseAudioDevice()
 {
-    // Nobody is left to hear a notice.
+    // Nobody is left to hear a notice; no thread may reach what goes next.
     disconnect(this, &AudioDevice::notify, nullptr, nullptr);
-    close();
-    releaseHeldPlay();
+    m_readAhead.shutDown();
+    m_connection.stop();
+    m_output.reset();
+}
+
+int PulseAudioDevice::underflows() const
+{
+    const PulseConnection::Lock lock(m_connection);
+    return m_underflowsOfOldStreams + (m_output ? m_output->underflows() : 0);
 }
 
 qint64 PulseAudioDevice::openSong(const QString &path)
 {
+    settleStop();
     m_connection.start();
     {
         const PulseConnection::Lock lock(m_connection);
         m_connection.connect();
     }
-    const QString shownPath = ShownPath(path);
-    auto file = std::make_unique<SongFile>(path);
-    if (!file->isOpen())
-        throw AppError(u"%1 を開けません: %2"_s.arg(shownPath, file->errorString()));
-    const std::optional<WavHeader> header = ReadWavHeader(*file);
-    if (!header)
-        throw AppError(u"%1 は再生できません: WAV ファイルではありません"_s.arg(shownPath));
-    const pa_sample_spec spec = PlayableSpec(*header, shownPath);
-
-    // A data chunk that claims more than the file holds ends with the file.
-    const qint64 frameBytes = qint64(pa_frame_size(&spec));
-    m_song = SongData{file.get(), spec, header->data->offset, qint64(header->dataSize()) / frameBytes};
-    m_file = std::move(file);
-    return msOfFrames(m_song.frames);
+    std::shared_ptr<const SongSamples> song = SongSamples::open(path);
+    CheckPlayable(*song, path);
+    m_song = std::move(song);
+    return msOfFrames(m_song->frames());
 }
 
 void PulseAudioDevice::closeSong()
 {
-    discardPlay();
-    m_file.reset();
-    m_song = {};
+    settleStop();
+    m_song.reset();
+    m_release.start();
 }
 
-void PulseAudioDevice::startOutput(qint64 fromMs)
+void PulseAudioDevice::startOutput(qint64 fromMs, std::chrono::milliseconds pauseBefore)
 {
-    const quint64 number = ++m_playNumber;
-    m_startFrame = std::min(fromMs * m_song.spec.rate / 1000, m_song.frames);
-    m_heardFrames = 0;
-    if (const std::optional<QString> failure = makePlay(number))
+    ++m_run;
+    m_release.stop();
+    // A stop that came just before is made by this play's start, with no silence between.
+    const bool follow = std::exchange(m_followOn, false) && !std::exchange(m_stopPending, false);
+    m_stopPending = false;
+    const qint64 first = std::min(framesOfMs(fromMs), m_song->frames());
+    m_readAhead.start(m_song, first, m_run);
+    if (const std::optional<QString> failure = startRun(first, framesOfMs(pauseBefore.count()), follow))
         outputFailed(*failure);
 }
 
-// Why the play could not be made, if it could not.
-std::optional<QString> PulseAudioDevice::makePlay(quint64 number)
+// Why the run could not start, if it could not.
+std::optional<QString> PulseAudioDevice::startRun(qint64 first, qint64 leadFrames, bool follow)
 {
     const PulseConnection::Lock lock(m_connection);
     pa_context *context = m_connection.ready();
     if (!context)
         return LostText;
-    m_play = std::make_unique<PulsePlayback>(context, m_song, m_startFrame,
-                                             [this, number](PulsePlayback::Event event) { post(number, event); });
-    if (m_play->start()) {
-        // The server takes the new stream before it drops the held one: commands are
-        // handled in the order they were sent.
-        m_heldPlay.reset();
-        return std::nullopt;
+    if (m_output && (m_output->isBroken() || !m_output->plays(m_song->rate(), m_song->channels())))
+        discardOutput();
+    if (!m_output) {
+        follow = false;
+        m_output = std::make_unique<OutputStream>(context, m_song->rate(), m_song->channels(), m_readAhead,
+                                                  [this](quint64 run, OutputStream::Event event) { post(run, event); });
+        if (!m_output->connect()) {
+            m_output.reset();
+            return FailureText(OutputStream::Event::CouldNotStart);
+        }
     }
-    m_play.reset();
-    return FailureText(PulsePlayback::Event::CouldNotStart);
+    m_output->startRun(m_run, first, leadFrames, follow);
+    return std::nullopt;
 }
 
+// The stop is made when the next command is not a play, or once the event loop turns.
 void PulseAudioDevice::stopOutput()
 {
-    ++m_playNumber;
-    discardPlay();
+    ++m_run;
+    m_followOn = false;
+    m_stopPending = true;
+    QMetaObject::invokeMethod(this, &PulseAudioDevice::settleStop, Qt::QueuedConnection);
+}
+
+void PulseAudioDevice::settleStop()
+{
+    if (!std::exchange(m_stopPending, false))
+        return;
+    m_readAhead.stop();
+    const PulseConnection::Lock lock(m_connection);
+    if (m_output)
+        m_output->silence();
+    m_release.start();
 }
 
 void PulseAudioDevice::suspendOutput()
 {
+    settleStop();
     const PulseConnection::Lock lock(m_connection);
-    if (m_play)
-        m_play->pause();
+    if (m_output)
+        m_output->pause();
 }
 
 void PulseAudioDevice::resumeOutput()
 {
     const PulseConnection::Lock lock(m_connection);
-    if (!m_play || m_play->isBroken()) {
+    if (!m_output || m_output->isBroken()) {
         // Lost while paused: said once the play runs again.
-        post(m_playNumber, PulsePlayback::Event::Broke);
+        post(m_run, OutputStream::Event::Broke);
         return;
     }
-    m_play->resume();
+    m_output->resume();
 }
 
 qint64 PulseAudioDevice::outputPosition() const
 {
     const PulseConnection::Lock lock(m_connection);
-    if (m_play)
-        m_heardFrames = std::max(m_heardFrames, m_play->heardFrames());
-    return msOfFrames(m_startFrame + m_heardFrames);
+    return m_output ? msOfFrames(m_output->heardSongFrame()) : 0;
 }
 
-// On the library's thread, locked: the play in progress, if any, broke off.
+// On the library's thread, locked: the run in progress, if any, broke off.
 void PulseAudioDevice::serverLost()
 {
-    if (m_play)
-        m_play->lost();
-    m_heldPlay.reset();
+    if (m_output)
+        m_output->lost();
 }
 
-// From the library's thread to this object's (the user interface's). A notice queued to
-// this object is dropped by Qt when the object is deleted first.
-void PulseAudioDevice::post(quint64 play, PulsePlayback::Event event)
+// From any thread to this object's, the user interface's. An event queued to this object is
+// dropped by Qt when the object is deleted first.
+void PulseAudioDevice::post(quint64 run, OutputStream::Event event)
 {
     QMetaObject::invokeMethod(
-        this, [this, play, event] { playEvent(play, event); }, Qt::QueuedConnection);
+        this, [this, run, event] { runEvent(run, event); }, Qt::QueuedConnection);
 }
 
-void PulseAudioDevice::playEvent(quint64 play, PulsePlayback::Event event)
+void PulseAudioDevice::runEvent(quint64 run, OutputStream::Event event)
 {
-    // About an earlier play, or this one paused just after it ended (its resume drains again).
-    if (play != m_playNumber || mode() != Mode::Playing)
+    // About an earlier run, or this one paused just after it ended.
+    if (run != m_run || mode() != Mode::Playing)
         return;
-    if (event == PulsePlayback::Event::Finished) {
-        std::optional<Clock::time_point> lastHeard;
-        {
-            const PulseConnection::Lock lock(m_connection);
-            if (m_play)
-                lastHeard = m_play->endHeardAt();
-        }
-        holdFinishedPlay();
-        outputFinished(lastHeard);
+    if (event == OutputStream::Event::Finished) {
+        m_followOn = true;
+        m_release.start();
+        outputFinished();
         return;
     }
-    outputPosition(); // the last heard, kept before the play goes
-    discardPlay();
-    outputFailed(FailureText(event));
+    outputFailed(FailureText(event)); // where it was heard last, while the stream is still there
+    const PulseConnection::Lock lock(m_connection);
+    discardOutput();
 }
 
-void PulseAudioDevice::discardPlay()
+// Called locked.
+void PulseAudioDevice::discardOutput()
 {
-    const PulseConnection::Lock lock(m_connection);
-    m_play.reset();
+    if (m_output)
+        m_underflowsOfOldStreams += m_output->underflows();
+    m_output.reset();
 }
 
-void PulseAudioDevice::holdFinishedPlay()
+// A stream that nothing has played on for a while goes back to the server.
+void PulseAudioDevice::releaseWhenIdle()
 {
-    const PulseConnection::Lock lock(m_connection);
-    if (!m_play || !m_play->silentWhenEmpty()) {
-        m_play.reset();
+    if (mode() == Mode::Playing || mode() == Mode::Paused)
         return;
-    }
-    m_heldPlay = std::move(m_play);
-    m_heldPlayRelease.start();
-}
-
-void PulseAudioDevice::releaseHeldPlay()
-{
+    m_readAhead.stop();
     const PulseConnection::Lock lock(m_connection);
-    m_heldPlay.reset();
+    discardOutput();
 }
 
 qint64 PulseAudioDevice::msOfFrames(qint64 frames) const
 {
-    return m_song.spec.rate ? frames * 1000 / m_song.spec.rate : 0;
+    return m_song && m_song->rate() ? frames * 1000 / m_song->rate() : 0;
+}
+
+qint64 PulseAudioDevice::framesOfMs(qint64 ms) const
+{
+    return m_song ? ms * m_song->rate() / 1000 : 0;
 }

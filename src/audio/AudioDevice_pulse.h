@@ -1,17 +1,18 @@
 #pragma once
 // The wave-audio device on the PulseAudio client library, which both PulseAudio and
-// PipeWire's pulse server speak: one connection, one stream per play.
+// PipeWire's pulse server speak: one connection, and one stream kept from song to song, so
+// that the songs join on it as they will on the disc.
 
 #include "AudioDevice.h"
+#include "OutputStream.h"
 #include "PulseConnection.h"
-#include "PulsePlayback.h"
+#include "ReadAhead.h"
 
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 
-class SongFile;
+class SongSamples;
 
 class PulseAudioDevice final : public AudioDevice
 {
@@ -21,40 +22,43 @@ public:
     explicit PulseAudioDevice(QObject *parent = nullptr);
     ~PulseAudioDevice() override;
 
+    // How often the server found the stream empty while it was in use.
+    int underflows() const;
+
 protected:
     qint64 openSong(const QString &path) override;
     void closeSong() override;
-    void startOutput(qint64 fromMs) override;
+    void startOutput(qint64 fromMs, std::chrono::milliseconds pauseBefore) override;
     void stopOutput() override;
     void suspendOutput() override;
     void resumeOutput() override;
     qint64 outputPosition() const override;
 
 private:
-    std::optional<QString> makePlay(quint64 number);
+    std::optional<QString> startRun(qint64 first, qint64 leadFrames, bool follow);
+    void settleStop();
     void serverLost();
-    void post(quint64 play, PulsePlayback::Event event);
-    void playEvent(quint64 play, PulsePlayback::Event event);
-    void discardPlay();
-    void holdFinishedPlay();
-    void releaseHeldPlay();
+    void post(quint64 run, OutputStream::Event event);
+    void runEvent(quint64 run, OutputStream::Event event);
+    void discardOutput();
+    void releaseWhenIdle();
     qint64 msOfFrames(qint64 frames) const;
+    qint64 framesOfMs(qint64 ms) const;
 
-    // Declared in the order they depend on each other: a play reads the song's file and
-    // lives on the connection.
+    // Declared in the order they depend on each other, and stopped the other way round
+    // before any goes: the read-ahead's thread feeds the stream, which lives on the
+    // connection, whose thread runs the stream's callbacks.
     PulseConnection m_connection;
-    std::unique_ptr<SongFile> m_file;
-    SongData m_song;
-    std::unique_ptr<PulsePlayback> m_play;
-    // The stream of a song that ended by itself stays on the server, silent, until the next
-    // play has started. Without a stream the server falls back to its default latency and
-    // fills that much of its buffer with silence, which a new stream then waits behind: the
-    // gap between songs would grow with that default.
-    std::unique_ptr<PulsePlayback> m_heldPlay;
-    QTimer m_heldPlayRelease;
-    // Which play is current; a notice from the library's thread names the play it is about,
-    // and one about an earlier play is dropped. Read and written on the user-interface thread.
-    quint64 m_playNumber = 0;
-    qint64 m_startFrame = 0;
-    mutable qint64 m_heardFrames = 0; // of the current play; never goes back
+    std::unique_ptr<OutputStream> m_output;
+    ReadAhead m_readAhead;
+    // The open song; the read-ahead shares it while it reads its frames.
+    std::shared_ptr<const SongSamples> m_song;
+    // A stream nobody plays on for a while is given back to the server.
+    QTimer m_release;
+    // Which run of the stream is current; an event from another thread names the run it is
+    // about, and one about an earlier run is dropped. Used on the user-interface thread.
+    quint64 m_run = 0;
+    bool m_stopPending = false; // a stop not yet made: a play that follows at once replaces it
+    bool m_followOn = false;    // the last run ended by itself: the next joins it
+    int m_underflowsOfOldStreams = 0;
 };

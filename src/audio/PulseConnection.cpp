@@ -43,9 +43,15 @@ PulseConnection::~PulseConnection()
 {
     if (!m_loop)
         return;
-    pa_threaded_mainloop_stop(m_loop);
+    stop();
     drop();
     pa_threaded_mainloop_free(m_loop);
+}
+
+void PulseConnection::stop()
+{
+    if (m_loop)
+        pa_threaded_mainloop_stop(m_loop);
 }
 
 PulseConnection::Lock::Lock(const PulseConnection &connection)
@@ -80,16 +86,21 @@ pa_context *PulseConnection::connect()
         return context;
     drop();
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData());
-    pa_context_set_state_callback(m_context, &PulseConnection::stateChanged, this);
+    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData()));
+    if (!m_context)
+        throw AppError(u"音声を出力できません: サウンドサーバーにつなぐ準備ができません"_s);
+    pa_context *context = m_context.get();
+    pa_context_set_state_callback(context, &PulseConnection::stateChanged, this);
     // The program never starts a server of its own: desktops start theirs.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         ConnectWait wait{m_loop};
-        pa_time_event *timer = pa_context_rttime_new(m_context, pa_rtclock_now() + ConnectTimeout, &ConnectTimedOut,
+        pa_time_event *timer = pa_context_rttime_new(context, pa_rtclock_now() + ConnectTimeout, &ConnectTimedOut,
                                                      &wait);
-        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && !ready() && !wait.timedOut)
+        // Without its timer the wait could last for good: no wait, no connection.
+        while (timer && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && !ready() && !wait.timedOut)
             pa_threaded_mainloop_wait(m_loop);
-        pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+        if (timer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
     }
     if (pa_context *context = ready())
         return context;
@@ -99,17 +110,12 @@ pa_context *PulseConnection::connect()
 
 pa_context *PulseConnection::ready() const
 {
-    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY ? m_context : nullptr;
+    return m_context && pa_context_get_state(m_context.get()) == PA_CONTEXT_READY ? m_context.get() : nullptr;
 }
 
 void PulseConnection::drop()
 {
-    if (!m_context)
-        return;
-    pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_context_disconnect(m_context);
-    pa_context_unref(m_context);
-    m_context = nullptr;
+    m_context.reset();
     m_wasReady = false;
 }
 

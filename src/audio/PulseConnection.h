@@ -3,9 +3,10 @@
 // pulse server speaks it too), run on the library's own thread. A connection that was lost
 // stays lost; the next connect() makes a fresh one, however long the server was away.
 
+#include "PulseHandles.h"
+
 #include <functional>
 
-struct pa_context;
 struct pa_threaded_mainloop;
 
 class PulseConnection final
@@ -32,6 +33,9 @@ public:
 
     // Starts the library's thread, once; called unlocked before the first Lock.
     void start();
+    // Stops it, unlocked: no callback of the library runs afterwards, and what it would have
+    // reached may go.
+    void stop();
     // The ready connection, made now when there is none; throws AppError when no server
     // answers. Called locked.
     pa_context *connect();
@@ -44,6 +48,6 @@ private:
 
     std::function<void()> m_lost;
     pa_threaded_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
+    ContextHandle m_context;
     bool m_wasReady = false;
 };

@@ -28,7 +28,7 @@ void AudioDevice::close()
     m_mode = Mode::NotReady;
 }
 
-quint64 AudioDevice::play()
+quint64 AudioDevice::play(std::chrono::milliseconds pauseBefore)
 {
     requireOpen();
     if (m_playOutstanding)
@@ -36,7 +36,6 @@ quint64 AudioDevice::play()
     const Mode before = m_mode;
     // Playing before the output starts, so an output that fails at once still gives the notice.
     m_mode = Mode::Playing;
-    m_endHeard.reset();
     m_playOutstanding = true;
     const quint64 number = ++m_lastPlay;
     if (before == Mode::Paused) {
@@ -44,7 +43,7 @@ quint64 AudioDevice::play()
     } else if (before == Mode::Stopped) {
         if (m_position >= m_length)
             m_position = 0;
-        startOutput(m_position);
+        startOutput(m_position, pauseBefore);
     }
     return number;
 }
@@ -77,7 +76,7 @@ void AudioDevice::seek(qint64 ms)
 
 qint64 AudioDevice::position() const
 {
-    return m_mode == Mode::Playing ? outputPosition() : m_position;
+    return m_mode == Mode::Playing || m_mode == Mode::Paused ? outputPosition() : m_position;
 }
 
 qint64 AudioDevice::length() const
@@ -86,19 +85,10 @@ qint64 AudioDevice::length() const
     return m_length;
 }
 
-qint64 AudioDevice::silentForMs() const
-{
-    if (!m_endHeard)
-        return 0;
-    using namespace std::chrono;
-    return std::max<qint64>(0, duration_cast<milliseconds>(Clock::now() - *m_endHeard).count());
-}
-
-void AudioDevice::outputFinished(std::optional<Clock::time_point> lastHeard)
+void AudioDevice::outputFinished()
 {
     if (m_mode != Mode::Playing)
         return;
-    m_endHeard = lastHeard;
     m_position = m_length;
     m_mode = Mode::Stopped;
     endPlay(Notice::Successful);
@@ -123,7 +113,7 @@ void AudioDevice::requireOpen() const
 // A play in progress or paused stops where it was heard last and gives its notice.
 void AudioDevice::cutShort()
 {
-    if (m_mode == Mode::Playing)
+    if (m_mode == Mode::Playing || m_mode == Mode::Paused)
         m_position = outputPosition();
     if (m_mode == Mode::Playing || m_mode == Mode::Paused)
         stopOutput();

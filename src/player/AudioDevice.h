@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <chrono>
-#include <optional>
 
 // The notice contract lives here, so every back end keeps it alike:
 // - every play request gives exactly one notice: when it reaches the end, when a
@@ -31,8 +30,10 @@ public:
     void open(const QString &path);
     void close(); // nothing happens when no song is open
     // Returns at once with the number its notice will carry; a play from the end starts
-    // again from the start.
-    quint64 play();
+    // again from the start. The sound starts `pauseBefore` after the last sample of the song
+    // played before, where that one ran to its end, else that long from now; a paused play
+    // goes on at once.
+    quint64 play(std::chrono::milliseconds pauseBefore = {});
     void stop();
     void pause(); // a paused device resumes; otherwise only a playing one pauses
     void seek(qint64 ms);
@@ -42,9 +43,6 @@ public:
 
     // Why the last play that failed broke off, for the user.
     QString failure() const { return m_failure; }
-    // How long the sound has been silent since the last play ran to its end, where the back
-    // end knows when its last sample was heard (a server may say so late); 0 otherwise.
-    qint64 silentForMs() const;
 
 Q_SIGNALS:
     void notify(AudioDevice::Notice notice, quint64 play);
@@ -53,16 +51,16 @@ protected:
     // Opens the song for output and gives its length; throws AppError with the reason.
     virtual qint64 openSong(const QString &path) = 0;
     virtual void closeSong() = 0;
-    virtual void startOutput(qint64 fromMs) = 0;
+    virtual void startOutput(qint64 fromMs, std::chrono::milliseconds pauseBefore) = 0;
     virtual void stopOutput() = 0; // silent at once
     virtual void suspendOutput() = 0;
     virtual void resumeOutput() = 0;
-    // The position of the sound heard while the output runs.
+    // The position of the sound heard while the output runs, or where it stopped when paused.
     virtual qint64 outputPosition() const = 0;
 
-    using Clock = std::chrono::steady_clock;
-    // The output played to the end of the song, heard last at `lastHeard` when known.
-    void outputFinished(std::optional<Clock::time_point> lastHeard = std::nullopt);
+    // The output has taken the song to its end: its notice comes now, so that the next song
+    // may follow while its last samples are still to be heard.
+    void outputFinished();
     // The output broke off for `reason`; the song stays where it was heard last.
     void outputFailed(const QString &reason);
 
@@ -77,5 +75,4 @@ private:
     QString m_failure;
     quint64 m_lastPlay = 0;
     bool m_playOutstanding = false; // the last play's notice is still to be posted
-    std::optional<Clock::time_point> m_endHeard;
 };

@@ -5,7 +5,6 @@
 
 #include <QThread>
 
-#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -57,13 +56,18 @@ void PlayerController::FormActivate()
     Timer1.start();
 }
 
-void PlayerController::OpenAndPlay(const QString &path, qint64 silentMs)
+// With the gap, the device makes the silence itself, counted in samples from the end of the
+// song before; the dialog is held for as long as the gap lasts.
+void PlayerController::OpenAndPlay(const QString &path)
 {
     m_audio.open(path);
     setBar(0);
-    if (m_source.gapBetweenSongs())
-        m_gapWait(int(GapMs - std::clamp<qint64>(silentMs, 0, GapMs)));
-    m_currentPlay = m_audio.play();
+    if (!m_source.gapBetweenSongs()) {
+        m_currentPlay = m_audio.play();
+        return;
+    }
+    m_currentPlay = m_audio.play(std::chrono::milliseconds(GapMs));
+    m_gapWait(GapMs);
 }
 
 void PlayerController::StopAndClose()
@@ -204,8 +208,6 @@ void PlayerController::nextSong()
 {
     if (FSongNo >= m_source.songCount())
         return; // the last song has ended: silent, open at its end, the dialog still shown
-    // The gap counts from the end of the sound, which the device's notice may follow late.
-    const qint64 silentMs = m_audio.silentForMs();
     FPlayState = psIdle;
     StopAndClose();
     if (!m_shown)
@@ -214,7 +216,7 @@ void PlayerController::nextSong()
     showSongNumber();
     selectEntry(FSongNo - 1);
     Q_EMIT repaintRequested();
-    OpenAndPlay(m_source.songPath(FSongNo - 1), silentMs);
+    OpenAndPlay(m_source.songPath(FSongNo - 1));
     PrepareSkip();
     FPlayState = psPlaying;
     Timer1.start();

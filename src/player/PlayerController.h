@@ -41,7 +41,7 @@ public:
     // it to Timer1Timer, as it connects the device's notices to MediaPlayer1Notify.
     QTimer *timer() { return &Timer1; }
     const QTimer *timer() const { return &Timer1; }
-    // The wait between opening a song and playing it (milliseconds); tests replace it.
+    // The hold of the dialog while the gap's silence plays (milliseconds); tests replace it.
     void setGapWait(std::function<void(int)> wait) { m_gapWait = std::move(wait); }
     // Whether the player's dialog is on screen: once it is gone, no further song starts.
     void setShown(bool shown) { m_shown = shown; }
@@ -78,7 +78,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void OpenAndPlay(const QString &path, qint64 silentMs = 0);
+    void OpenAndPlay(const QString &path);
     void StopAndClose();
     void PrepareSkip();
     void ChangeSong();

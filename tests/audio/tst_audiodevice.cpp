@@ -4,6 +4,7 @@
 #include "AudioDevice_pulse.h"
 #include "AudioMonitor.h"
 #include "PathCodec.h"
+#include "SlowFolder.h"
 #include "SpecialFiles.h"
 #include "ToneWav.h"
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void commandsNeedAnOpenSong();
     void fifoIsRefusedAtOnce();
     void namesInAnyBytesPlay();
+    void answersWhileTheDiskIsSlow();
 
 private:
     QString tone(const QString &name, const ToneSpec &spec = {});
@@ -137,7 +139,10 @@ void TestAudioDevice::pauseHoldsThePosition()
     QTest::qWait(400);
     device.pause();
     QCOMPARE(device.mode(), AudioDevice::Mode::Paused);
+    // Once the server has said where the sound stopped, the position stays there.
+    QTest::qWait(100);
     const qint64 held = device.position();
+    QVERIFY2(held >= 250 && held <= 600, qPrintable(QString::number(held))); // after 400 ms, less the start
     QTest::qWait(500);
     QCOMPARE(device.position(), held);
     QCOMPARE(notices.size(), 0);
@@ -175,7 +180,7 @@ void TestAudioDevice::soundComesOut()
     QTest::qWait(200);
     device.play();
     QVERIFY(notices.wait(5000));
-    QTest::qWait(200);
+    QTest::qWait(600); // the notice comes while the last samples are still to be heard
     const QList<qint16> samples = monitor.stop();
     const Heard heard = Measure(samples);
     const QString what = u"%1 s, %2 zero crossings a second, quiet for up to %3 ms"_s.arg(heard.seconds)
@@ -262,6 +267,34 @@ void TestAudioDevice::namesInAnyBytesPlay()
     device.open(tone(DecodePath("\x8B\xC8 a\xFF.wav")));
     QCOMPARE(device.length(), 1000);
     device.play();
+    QVERIFY(notices.wait(5000));
+    QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
+    QCOMPARE(device.position(), 1000);
+}
+
+// The song's data comes off a disk that takes a second and a half for its first read: the
+// commands and the position answer at once all the while, and the song then plays whole.
+void TestAudioDevice::answersWhileTheDiskIsSlow()
+{
+    WavFolder backing;
+    backing.write(u"slow.wav"_s, ToneWav(ToneSpec{.milliseconds = 1000}));
+    const SlowFolder slow(QStringLiteral(SONGLOFT_SLOWFS), backing.path(), 1500, 1024);
+    QVERIFY2(slow.problem().isEmpty(), qPrintable(slow.problem()));
+    PulseAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(slow.path() + u"/slow.wav"_s); // the header lies before the slow part
+    QElapsedTimer clock;
+    clock.start();
+    device.play();
+    qint64 slowest = clock.elapsed();
+    while (clock.elapsed() < 1200) {
+        QElapsedTimer call;
+        call.start();
+        QCOMPARE(device.position(), 0);
+        slowest = std::max(slowest, call.elapsed());
+        QTest::qWait(10);
+    }
+    QVERIFY2(slowest < 50, qPrintable(u"a command took %1 ms"_s.arg(slowest)));
     QVERIFY(notices.wait(5000));
     QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
     QCOMPARE(device.position(), 1000);

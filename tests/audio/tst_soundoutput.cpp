@@ -1,7 +1,8 @@
 // What a listener hears from the player, on the sound server the fixture runs (PulseAudio,
-// or PipeWire's pulse server): the sink's monitor is recorded and the songs, each one tone
-// loud from its first sample to its last, are found in the recording. Also the server
-// killed and back, none at the first play, and the player closed at awkward moments.
+// or PipeWire's pulse server): the sink's monitor, which keeps every sample, is recorded, and
+// the songs, whose every frame names its song and its place, are traced frame by frame: the
+// joins, the gap, the skip jump, a pause and a move of the bar, to the sample. Also the
+// server killed and back, none at the first play, and the player closed at awkward moments.
 
 #include "AppError.h"
 #include "Application.h"
@@ -10,6 +11,7 @@
 #include "FakeServices.h"
 #include "FixtureSoundServer.h"
 #include "Forms.h"
+#include "IdentityWav.h"
 #include "RecordedErrors.h"
 #include "SongList.h"
 #include "ToneWav.h"
@@ -31,40 +33,37 @@ namespace {
 
 constexpr int Rate = 44100;
 
-constexpr double StartMarkerHz = 1200;
-constexpr double EndMarkerHz = 1600;
-constexpr qint64 MarkerLengthMs = 200;
+constexpr qint64 GapFrames = 79380; // 1.8 s
+// The tolerance of the gap: 10 ms.
+constexpr qint64 GapSlack = 441;
 
-double Frequency(int song)
+struct PlannedSong
 {
-    return 400.0 + 200.0 * song; // tells the songs apart in the recording
+    qint64 frames = 0;
+    IdentityEncoding encoding = IdentityEncoding::Pcm16;
+};
+
+QList<PlannedSong> Songs16(const QList<qint64> &frames)
+{
+    QList<PlannedSong> songs;
+    for (const qint64 f : frames)
+        songs << PlannedSong{f};
+    return songs;
 }
 
-// A song that starts and ends with a marker tone, its own tone between.
-QByteArray MarkedSong(qint64 ms, double hz)
+qint64 FramesOfMs(qint64 ms)
 {
-    QByteArray wav = ToneWav(ToneSpec{.milliseconds = ms, .frequency = hz, .amplitude = 0.7});
-    const auto data = [](qint64 length, double toneHz) {
-        return ToneWav(ToneSpec{.milliseconds = length, .frequency = toneHz, .amplitude = 0.7}).mid(44);
-    };
-    const QByteArray start = data(MarkerLengthMs, StartMarkerHz);
-    const QByteArray end = data(MarkerLengthMs, EndMarkerHz);
-    wav.replace(44, start.size(), start);
-    wav.replace(wav.size() - end.size(), end.size(), end);
-    return wav;
+    return ms * Rate / 1000;
 }
 
-QString Describe(const QList<Sound> &sounds, const MonitorRecording &monitor)
+qint64 MsOfFrames(qint64 frames)
 {
-    QStringList parts;
-    for (const Sound &sound : sounds)
-        parts << u"%1 Hz for %2 s at %3 ms"_s.arg(qRound(sound.crossingsPerSecond / 2))
-                     .arg(sound.seconds(), 0, 'f', 3)
-                     .arg(monitor.heardAtMs(sound.first));
-    return parts.join(u", "_s);
+    return frames * 1000 / Rate;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PlannedSong)
 
 class TestSoundOutput : public QObject
 {
@@ -81,19 +80,22 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void noServerAtTheFirstPlay();
-    void songsAreHeardWhole_data();
-    void songsAreHeardWhole();
-    void pauseResumeAndSeekLandWhereTheBarShows();
+    void songsJoinAsOnTheDisc_data();
+    void songsJoinAsOnTheDisc();
+    void pauseResumeAndSeekLandToTheSample();
     void serverKilledMidSong_data();
     void serverKilledMidSong();
     void closingReturnsAtOnce_data();
     void closingReturnsAtOnce();
     void lateAnswerReachesNothing();
+    void oneNoticeWhenTheServerGoes_data();
+    void oneNoticeWhenTheServerGoes();
     void cleanup();
     void cleanupTestCase();
 
 private:
     void setSongs(const QList<qint64> &lengths);
+    void setSongs(const QList<PlannedSong> &songs);
     void checkPlayingTheFirstSong();
     void checkWaitingAtTheFirstSong(int messages);
     QString playerReport() const;
@@ -140,12 +142,20 @@ void TestSoundOutput::cleanupTestCase()
 
 void TestSoundOutput::setSongs(const QList<qint64> &lengths)
 {
+    QList<PlannedSong> songs;
+    for (const qint64 ms : lengths)
+        songs << PlannedSong{FramesOfMs(ms)};
+    setSongs(songs);
+}
+
+void TestSoundOutput::setSongs(const QList<PlannedSong> &songs)
+{
     Form1->songs().clear();
-    for (int i = 0; i < lengths.size(); ++i) {
+    for (int i = 0; i < songs.size(); ++i) {
         SongItem song;
         song.caption = u"song %1"_s.arg(i + 1);
-        song.subItems[SongItem::PathSubItem] = m_folder.write(u"%1-%2.wav"_s.arg(i + 1).arg(lengths[i]),
-                                                              MarkedSong(lengths[i], Frequency(i)));
+        song.subItems[SongItem::PathSubItem] = m_folder.write(u"%1-%2.wav"_s.arg(i + 1).arg(songs[i].frames),
+                                                              IdentityWav(i, songs[i].frames, songs[i].encoding));
         Form1->songs().append(song);
     }
 }
@@ -182,7 +192,7 @@ void TestSoundOutput::checkWaitingAtTheFirstSong(int messages)
 // The first play of this process finds no server; once one is there, the next showing plays.
 void TestSoundOutput::noServerAtTheFirstPlay()
 {
-    setSongs({3000, 3000, 3000});
+    setSongs(QList<qint64>{3000, 3000, 3000});
     m_server.kill();
     Form5->show();
     checkWaitingAtTheFirstSong(1);
@@ -196,148 +206,111 @@ void TestSoundOutput::noServerAtTheFirstPlay()
     QCOMPARE(m_errors.messages.size(), 1);
 }
 
-void TestSoundOutput::songsAreHeardWhole_data()
+void TestSoundOutput::songsJoinAsOnTheDisc_data()
 {
     QTest::addColumn<bool>("gap");
     QTest::addColumn<bool>("skip");
-    QTest::addColumn<QList<qint64>>("lengths");
-    // What each song is heard for, in order.
-    QTest::addColumn<QList<double>>("heard");
+    QTest::addColumn<QList<PlannedSong>>("songs");
     QTest::addColumn<int>("recorderLatencyMs");
 
-    const QList<qint64> threeSongs{1500, 1000, 2000};
-    const QList<double> threeHeard{1.5, 1.0, 2.0};
-    QTest::newRow("straight on") << false << false << threeSongs << threeHeard << 100;
-    QTest::newRow("with the gap") << true << false << threeSongs << threeHeard << 100;
+    // Lengths off whole CD frames (588 samples) and off whole milliseconds.
+    const QList<PlannedSong> three = Songs16({66151, 44687, 88501});
+    QTest::newRow("straight on") << false << false << three << 100;
+    QTest::newRow("with the gap") << true << false << three << 100;
     // The gap does not grow with the latency the server falls back to when no song plays.
-    QTest::newRow("with the gap, the server's latency long") << true << false << threeSongs << threeHeard << 500;
+    QTest::newRow("with the gap, the server's latency long") << true << false << three << 500;
     // The first second, then the last second of each song.
-    QTest::newRow("skip play") << true << true << QList<qint64>{4000, 4000} << QList<double>{2.0, 2.0} << 100;
+    QTest::newRow("skip play") << false << true << Songs16({176413, 176789}) << 100;
+    using E = IdentityEncoding;
+    QList<PlannedSong> encodings;
+    for (const E encoding :
+         {E::Pcm8, E::Pcm16, E::Pcm24, E::Pcm32, E::Float32, E::Extensible16, E::Extensible24, E::Pcm8})
+        encodings << PlannedSong{26461 + 17 * encodings.size(), encoding};
+    QTest::newRow("every encoding") << false << false << encodings << 100;
 }
 
-// Every song from its first sample to its last, in order, 1.8 s apart with the gap and the
-// first one soon after the player shows without it.
-void TestSoundOutput::songsAreHeardWhole()
+// Every song from its first sample to its last, in order: song into song with nothing lost
+// or put in between, or 1.8 s apart with the gap, to 10 ms; in skip play the jump inside a
+// song as seamless as the joins; silence before the first song and after the last, and the
+// first sound soon after the player shows.
+void TestSoundOutput::songsJoinAsOnTheDisc()
 {
     QFETCH(bool, gap);
     QFETCH(bool, skip);
-    QFETCH(QList<qint64>, lengths);
-    QFETCH(QList<double>, heard);
+    QFETCH(QList<PlannedSong>, songs);
     QFETCH(int, recorderLatencyMs);
-    setSongs(lengths);
+    setSongs(songs);
     Form3->ChkBoxSpace->setChecked(gap);
     Form1->PlayMenuShortSkipMode->setChecked(skip);
 
-    MonitorRecording monitor(recorderLatencyMs);
+    MonitorRecording monitor(recorderLatencyMs, 2);
     // PulseAudio's null sink, idle until the recorder came, has rendered up to 2 s of silence
-    // ahead, and a stream asking a shorter latency cannot be mixed in before that has passed
-    // (a sound card's sink can rewind its whole buffer). The player is shown once it has.
+    // ahead, which a new stream waits behind (a sound card's sink rewinds it). The player is
+    // shown once it has passed.
     QTest::qWait(2500);
     const qint64 shownAt = monitor.nowMs();
     Form5->show();
-    QTRY_COMPARE_WITH_TIMEOUT(Form5->player().songNo(), int(lengths.size()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form5->player().songNo(), int(songs.size()), 40000);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 15000);
-    QTest::qWait(500);
+    QTest::qWait(800); // the last song's end, written ahead, is still to be heard
     const QList<qint16> samples = monitor.stop();
-    QVERIFY(m_errors.messages.isEmpty());
+    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
     if (!SONGLOFT_TIMES_SOUND)
         QSKIP("played through; heard and timed in the build users run");
 
-    const QList<Sound> pieces = Sounds(samples);
-    const QString what = Describe(pieces, monitor) + u"; shown at %1 ms"_s.arg(shownAt);
+    const QList<TracePiece> all = Trace(samples);
+    const QList<TracePiece> heard = Inner(all);
+    const QString what = Describe(heard);
     qInfo().noquote() << QTest::currentDataTag() << what;
-    // What is heard of each song. In skip play its two pieces are one song: the jump between
-    // them is as silent as a new stream is slow to start, which may be not at all.
-    struct SongHeard
-    {
-        Sound sound;
-        double seconds = 0;
-    };
-    QList<SongHeard> songs;
-    for (const Sound &piece : pieces) {
-        if (skip && !songs.isEmpty() && piece.first - songs.last().sound.end < Rate / 2) {
-            songs.last().sound.end = piece.end;
-            songs.last().seconds += piece.seconds();
-        } else {
-            songs.append(SongHeard{piece, piece.seconds()});
+    QVERIFY2(all.size() >= heard.size() + 2, qPrintable(u"no silence before and after: "_s + Describe(all)));
+    using K = TracePiece::Kind;
+    qsizetype at = 0;
+    for (int song = 0; song < songs.size(); ++song) {
+        const qint64 frames = songs[song].frames;
+        const bool coarse = songs[song].encoding == IdentityEncoding::Pcm8;
+        if (song > 0) {
+            QVERIFY2(at < heard.size(), qPrintable(what));
+            if (gap) {
+                const TracePiece &silence = heard[at++];
+                QVERIFY2(silence.kind == K::Silence && std::abs(silence.frames - GapFrames) <= GapSlack,
+                         qPrintable(u"before song %1: %2"_s.arg(song).arg(what)));
+            }
         }
+        QVERIFY2(at < heard.size(), qPrintable(what));
+        const TracePiece &piece = heard[at++];
+        const QString where = u"song %1 in %2"_s.arg(song).arg(what);
+        QVERIFY2(piece.kind == K::Song && piece.song == song && piece.first == 0, qPrintable(where));
+        if (!skip) {
+            QVERIFY2(coarse ? piece.frames == frames : piece.last == frames - 1 && piece.frames == frames,
+                     qPrintable(where));
+            continue;
+        }
+        // The jump comes at the first tick of the player from the skip's begin on (the
+        // position, by the server's clock, to within 10 ms), and lands where the skip's end is.
+        QVERIFY2(piece.last >= Rate - GapSlack && piece.last <= Rate + FramesOfMs(500), qPrintable(where));
+        QVERIFY2(at < heard.size(), qPrintable(what));
+        const TracePiece &rest = heard[at++];
+        QVERIFY2(rest.kind == K::Song && rest.song == song && rest.first == FramesOfMs(MsOfFrames(frames) - 1000)
+                     && rest.last == frames - 1,
+                 qPrintable(where));
     }
-    QCOMPARE(songs.size(), heard.size());
-    for (int i = 0; i < songs.size(); ++i) {
-        const Sound &sound = songs[i].sound;
-        // In skip play, inside the first piece, which lasts at least a second.
-        const qsizetype middle = skip ? sound.first + Rate / 2 : (sound.first + sound.end) / 2;
-        const Heard body = Measure(samples.mid(middle - Rate / 20, Rate / 10));
-        QVERIFY2(std::abs(body.crossingsPerSecond - 2 * Frequency(i)) < 30, qPrintable(what));
-        // To the last sample. PulseAudio's null sink mixes a new stream into what its monitor
-        // has already passed on, so the first tens of milliseconds may miss the recording: a
-        // bare client's (paplay's) do as well.
-        const double endMs = MarkerMs(samples, sound, EndMarkerHz, true);
-        const double startMs = MarkerMs(samples, sound, StartMarkerHz, false);
-        const QString markers =
-            what + u"; song %1 starts with %2 ms, ends with %3 ms of marker"_s.arg(i + 1).arg(startMs).arg(endMs);
-        QVERIFY2(std::abs(endMs - MarkerLengthMs) <= 10, qPrintable(markers));
-        QVERIFY2(startMs >= MarkerLengthMs - 100 && startMs <= MarkerLengthMs + 10, qPrintable(markers));
-        const double seconds = songs[i].seconds;
-        // The jump comes at a tick of the player, and the recording may miss the start of
-        // each piece as it misses a song's.
-        if (skip)
-            QVERIFY2(std::abs(seconds - heard[i]) <= 0.25, qPrintable(what));
-        else
-            QVERIFY2(seconds <= heard[i] + 0.01 && seconds >= heard[i] - 0.1, qPrintable(what));
-    }
-    // Where each song's first sample was heard, the part of its start marker the recording
-    // missed counted back in.
-    QList<qsizetype> firstHeard;
-    for (const SongHeard &song : songs) {
-        const double missedMs = MarkerLengthMs - MarkerMs(samples, song.sound, StartMarkerHz, false);
-        firstHeard << song.sound.first - qsizetype(std::max(missedMs, 0.0) * Rate / 1000);
-    }
-    for (int i = 1; i < songs.size(); ++i) {
-        const double silence = double(firstHeard[i] - songs[i - 1].sound.end) / Rate;
-        qInfo().noquote() << u"%1 s of silence before song %2"_s.arg(silence, 0, 'f', 3).arg(i + 1);
-        const QString silenceText = what + u"; %1 s of silence before song %2"_s.arg(silence).arg(i + 1);
-        if (gap)
-            QVERIFY2(std::abs(silence - 1.8) <= 0.1, qPrintable(silenceText));
-        else
-            QVERIFY2(silence <= 0.3, qPrintable(silenceText));
-    }
+    QVERIFY2(at == heard.size(), qPrintable(u"more than the songs: "_s + what));
     if (!gap) {
-        const qint64 firstSoundMs = monitor.heardAtMs(firstHeard.first()) - shownAt;
-        const QString firstSound = u"first sound %1 ms after showing"_s.arg(firstSoundMs);
-        qInfo().noquote() << firstSound;
-        QVERIFY2(firstSoundMs <= 300, qPrintable(what + u"; "_s + firstSound));
+        const qsizetype firstFrame = all.first().kind == K::Silence ? all.first().frames : 0;
+        const qint64 firstSoundMs = monitor.heardAtMs(firstFrame) - shownAt;
+        qInfo().noquote() << u"first sound %1 ms after showing"_s.arg(firstSoundMs);
+        QVERIFY2(firstSoundMs <= 300, qPrintable(u"first sound %1 ms after showing"_s.arg(firstSoundMs)));
     }
 }
 
-// The bar shows where the sound is: paused, resumed and moved, the sound goes on from there.
-void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
+// Paused, the device says the frame where the sound stopped, and the sound goes on from the
+// very next one; the bar let go at 75 % jumps there with no silence between.
+void TestSoundOutput::pauseResumeAndSeekLandToTheSample()
 {
-    // One song of tones 100 ms long rising in steps of 40 Hz: its pitch tells where it is.
-    constexpr qint64 Steps = 40;
-    QByteArray wav;
-    {
-        QByteArray data;
-        for (qint64 step = 0; step < Steps; ++step) {
-            const QByteArray tone = ToneWav(ToneSpec{.milliseconds = 100, .frequency = 300.0 + 40.0 * step});
-            data += tone.mid(44);
-        }
-        wav = ToneWav(ToneSpec{.milliseconds = 100 * Steps});
-        wav.replace(44, data.size(), data);
-    }
-    Form1->songs().clear();
-    SongItem song;
-    song.caption = u"steps"_s;
-    song.subItems[SongItem::PathSubItem] = m_folder.write(u"steps.wav"_s, wav);
-    Form1->songs().append(song);
-    // The step playing in the 10 ms from `first`.
-    const auto stepAt = [](const QList<qint16> &samples, qsizetype first) {
-        const Heard h = Measure(samples.mid(first, Rate / 100));
-        return (h.crossingsPerSecond / 2 - 300.0) / 40.0;
-    };
-
-    MonitorRecording monitor;
-    QTest::qWait(300);
+    constexpr qint64 Frames = 176400; // 4 s
+    setSongs(QList<PlannedSong>{PlannedSong{Frames}});
+    MonitorRecording monitor(100, 2);
+    QTest::qWait(2500);
     Form5->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_device->mode(), AudioDevice::Mode::Playing, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 1000, 5000);
@@ -349,41 +322,29 @@ void TestSoundOutput::pauseResumeAndSeekLandWhereTheBarShows()
         }
     };
     handle([] { Form5->BitBtnPauseClick(); });
-    const int pausedBar = Form5->ScrollBar1->value();
-    QTest::qWait(400); // paused: the position holds, the bar shows the last tick (200 ms)
+    QTest::qWait(400);
     const qint64 pausedAt = m_device->position();
-    QVERIFY2(std::abs(pausedAt - pausedBar * 4000 / 100) <= 250, qPrintable(u"%1 %2"_s.arg(pausedAt).arg(pausedBar)));
     handle([] { Form5->BitBtnPlayClick(); });
     QTest::qWait(600);
-    handle([] {
-        Form5->ScrollBar1Scroll(PlayerController::scTrack);
-        Form5->ScrollBar1->setValue(75);
-        Form5->ScrollBar1Scroll(PlayerController::scEndScroll);
-    });
+    handle([] { Form5->ScrollBar1->setValue(75); }); // a whole move, as a screen reader makes it
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 5000);
-    QTest::qWait(300);
+    QTest::qWait(800);
     const QList<qint16> samples = monitor.stop();
     if (!SONGLOFT_TIMES_SOUND)
         QSKIP("played through; heard and timed in the build users run");
 
-    // The pause is the one long silence; the move, the one jump of the pitch by steps.
-    const QList<Sound> sounds = Sounds(samples, 200);
-    const QString what = Describe(sounds, monitor) + u"; paused at %1 ms"_s.arg(pausedAt);
-    QVERIFY2(sounds.size() == 2, qPrintable(what));
-    const double resumedStep = stepAt(samples, sounds[1].first + Rate / 100);
-    // The bar's tick and a null sink's late start: within 250 ms.
-    QVERIFY2(std::abs(resumedStep - double(pausedAt) / 100) <= 2.5,
-             qPrintable(what + u"; resumed at step %1"_s.arg(resumedStep)));
-    double movedStep = -1;
-    for (qsizetype at = sounds[1].first + Rate / 100; at + 2 * Rate / 100 < sounds[1].end; at += Rate / 200) {
-        const qsizetype next = at + Rate / 50;
-        if (stepAt(samples, next) - stepAt(samples, at) > 5) {
-            movedStep = stepAt(samples, next + Rate / 100);
-            break;
-        }
-    }
-    // A move starts a new stream: the same 250 ms as the resume.
-    QVERIFY2(std::abs(movedStep - 30) <= 2.5, qPrintable(what + u"; moved to step %1"_s.arg(movedStep)));
+    const QList<TracePiece> heard = Inner(Trace(samples));
+    const QString what = Describe(heard) + u"; paused at %1 ms"_s.arg(pausedAt);
+    qInfo().noquote() << what;
+    using K = TracePiece::Kind;
+    QVERIFY2(heard.size() == 4 && heard[0].kind == K::Song && heard[1].kind == K::Silence && heard[2].kind == K::Song
+                 && heard[3].kind == K::Song,
+             qPrintable(what));
+    QVERIFY2(heard[0].first == 0 && heard[2].first == heard[0].last + 1, qPrintable(what));
+    // Where the sound stopped, to within 10 ms.
+    QVERIFY2(std::abs(FramesOfMs(pausedAt) - heard[2].first) <= GapSlack, qPrintable(what));
+    const qint64 lengthMs = MsOfFrames(Frames);
+    QVERIFY2(heard[3].first == FramesOfMs(lengthMs / 100 * 75) && heard[3].last == Frames - 1, qPrintable(what));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()
@@ -406,7 +367,7 @@ void TestSoundOutput::serverKilledMidSong()
     QFETCH(bool, playedWhileAway);
     const QString lost = u"音声の出力が止まりました: 出力先かサウンドサーバーがなくなりました"_s;
     const QString absent = u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s;
-    setSongs({3000, 3000, 3000});
+    setSongs(QList<qint64>{3000, 3000, 3000});
     Form5->show();
     checkPlayingTheFirstSong();
     QStringList expected;
@@ -443,7 +404,7 @@ void TestSoundOutput::closingReturnsAtOnce_data()
 void TestSoundOutput::closingReturnsAtOnce()
 {
     QFETCH(bool, paused);
-    setSongs({150});
+    setSongs(QList<qint64>{150});
     QElapsedTimer slowest;
     qint64 slowestMs = 0;
     for (int i = 0; i < 100; ++i) {
@@ -497,6 +458,35 @@ void TestSoundOutput::lateAnswerReachesNothing()
     device.play();
     QVERIFY(notices.wait(15000));
     QCOMPARE(notices.first().first().value<AudioDevice::Notice>(), AudioDevice::Notice::Successful);
+}
+
+void TestSoundOutput::oneNoticeWhenTheServerGoes_data()
+{
+    QTest::addColumn<int>("killAfterMs");
+    // A song of 600 ms, its end written some 200 ms before it is heard.
+    QTest::newRow("mid song") << 150;
+    QTest::newRow("as its end is written") << 400;
+    QTest::newRow("while its end is still to be heard") << 500;
+    QTest::newRow("once it was heard whole") << 900;
+}
+
+// A play gives its one notice whenever its server is stopped by its PID: before its end was
+// written, while its last samples were still to be heard, or after.
+void TestSoundOutput::oneNoticeWhenTheServerGoes()
+{
+    QFETCH(int, killAfterMs);
+    const QString path = m_folder.write(u"short.wav"_s, IdentityWav(0, FramesOfMs(600)));
+    PulseAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(path);
+    QTest::qWait(200);
+    const quint64 play = device.play();
+    QTest::qWait(killAfterMs);
+    m_server.kill();
+    QTest::qWait(1500);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().at(1).toULongLong(), play);
+    device.close();
 }
 
 int main(int argc, char **argv)

@@ -257,7 +257,8 @@ void TestPlayer::barSetByAScreenReaderSeeks()
     QCOMPARE(m_audio->log.filter(u"play from"_s), (QStringList{u"play from 0"_s, u"play from 4000"_s}));
 }
 
-// Each start: open, then the wait with the new number already showing, then play.
+// Each start with the gap: open, play after the pause, and the dialog held through it with
+// the new number already showing.
 void TestPlayer::gapWaitsWithTheNewSongShown()
 {
     Form3->ChkBoxSpace->setChecked(true);
@@ -269,9 +270,9 @@ void TestPlayer::gapWaitsWithTheNewSongShown()
     Form5->BitBtnPrevClick();
     deliverNotices();
     const QStringList starts = m_audio->log.filter(QRegularExpression(u"^(open|gap|play)"_s));
-    QCOMPARE(starts, (QStringList{u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s,
-                                  u"open /songs/b.wav"_s, u"gap 1800 at 2/3"_s, u"play from 0"_s,
-                                  u"open /songs/a.wav"_s, u"gap 1800 at 1/3"_s, u"play from 0"_s}));
+    QCOMPARE(starts, (QStringList{u"open /songs/a.wav"_s, u"play from 0 after 1800"_s, u"gap 1800 at 1/3"_s,
+                                  u"open /songs/b.wav"_s, u"play from 0 after 1800"_s, u"gap 1800 at 2/3"_s,
+                                  u"open /songs/a.wav"_s, u"play from 0 after 1800"_s, u"gap 1800 at 1/3"_s}));
 }
 
 // A song that cannot be opened: its message is shown, the number stays at it, nothing plays.

@@ -1,10 +1,15 @@
-// Which WAV encodings play, read from the header as the probe reads it.
+// Which WAV encodings play, read from the header as the probe reads it, and their samples
+// as the sound output takes them: 32-bit, whatever the file holds.
 
 #include "Global.h"
+#include "IdentityWav.h"
+#include "SongSamples.h"
 #include "WavFixture.h"
 #include "WavFormat.h"
 
 #include <QtTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +21,9 @@ private Q_SLOTS:
     void check_data();
     void check();
     void subFormatIsReadWithTheHeader();
+    void samplesToInt32_data();
+    void samplesToInt32();
+    void songSamplesEndWithTheFile();
 };
 
 namespace {
@@ -37,6 +45,7 @@ WavHeader Header(quint16 tag, quint16 bits, quint16 channels = 2, quint16 blockA
 } // namespace
 
 using E = WavFormat::Encoding;
+Q_DECLARE_METATYPE(WavFormat::Encoding)
 
 void TestWavFormat::check_data()
 {
@@ -92,6 +101,52 @@ void TestWavFormat::subFormatIsReadWithTheHeader()
     QCOMPARE(header->formatTag, WavHeader::FormatExtensible);
     QCOMPARE(header->subFormatTag, WavHeader::FormatFloat);
     QCOMPARE(header->encodingTag(), WavHeader::FormatFloat);
+}
+
+void TestWavFormat::samplesToInt32_data()
+{
+    QTest::addColumn<WavFormat::Encoding>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qint32>>("samples");
+
+    const qint32 min = std::numeric_limits<qint32>::min();
+    const qint32 max = std::numeric_limits<qint32>::max();
+    QTest::newRow("8-bit: 128 is silence")
+        << E::UInt8 << QByteArray::fromHex("80ff0001") << QList<qint32>{0, 0x7f000000, min, min + 0x01000000};
+    QTest::newRow("16-bit") << E::Int16 << QByteArray::fromHex("0000ff7f0080ffff")
+                            << QList<qint32>{0, 0x7fff0000, min, -65536};
+    QTest::newRow("24-bit") << E::Int24 << QByteArray::fromHex("563412ffffff000080")
+                            << QList<qint32>{0x12345600, -256, min};
+    QTest::newRow("32-bit") << E::Int32 << QByteArray::fromHex("78563412ffffffff") << QList<qint32>{0x12345678, -1};
+    // 1.0 cannot be had: full scale is clipped one step short, beyond it too; NaN is silence.
+    QTest::newRow("float") << E::Float32 << QByteArray::fromHex("0000003f000080bf0000803f000000400000c07f")
+                           << QList<qint32>{0x40000000, min, max, max, 0};
+}
+
+void TestWavFormat::samplesToInt32()
+{
+    QFETCH(WavFormat::Encoding, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qint32>, samples);
+    QList<qint32> out(samples.size(), 12345);
+    ToInt32(encoding, reinterpret_cast<const uchar *>(bytes.constData()), samples.size(), out.data());
+    QCOMPARE(out, samples);
+}
+
+// A data chunk that claims more than the file holds: the song ends with the file, and a
+// read past it gives the frames there are.
+void TestWavFormat::songSamplesEndWithTheFile()
+{
+    QByteArray wav = IdentityWav(0, 1000);
+    wav.chop(4 * 300 - 2); // 700 frames and half of one
+    WavFolder folder;
+    const std::shared_ptr<const SongSamples> song = SongSamples::open(folder.write(u"short.wav"_s, wav));
+    QCOMPARE(song->frames(), 700);
+    QList<qint32> out(2 * 200);
+    QCOMPARE(song->read(600, 200, out.data()), 100);
+    QCOMPARE(out[0], qint32(1024 * 65536));          // song 0's left sample
+    QCOMPARE(out[1], qint32((600 - 16384) * 65536)); // frame 600
+    QCOMPARE(song->read(700, 10, out.data()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWavFormat)

@@ -63,7 +63,6 @@ private Q_SLOTS:
     void barRelease();
     void barShowsTruncatedPercent();
     void gapBeforeEverySongStart();
-    void gapCountsFromTheHeardEnd();
     void openFailure_data();
     void openFailure();
     void commandsWithNoSongOpenFail();
@@ -84,7 +83,6 @@ private:
     std::unique_ptr<Songs> m_songs;
     std::unique_ptr<PlayerController> m_player;
     QStringList m_errors;
-    QStringList m_gaps;
 };
 
 void TestPlayerController::init()
@@ -92,13 +90,12 @@ void TestPlayerController::init()
     m_device = std::make_unique<FakeAudioDevice>();
     m_songs = std::make_unique<Songs>();
     m_player = std::make_unique<PlayerController>(*m_device, *m_songs);
-    m_player->setGapWait([this](int ms) { m_gaps << QString::number(ms); });
+    m_player->setGapWait([](int) {});
     m_player->setShown(true);
     connect(m_device.get(), &AudioDevice::notify, m_player.get(), [this](AudioDevice::Notice notice, quint64 play) {
         run([=, this] { m_player->MediaPlayer1Notify(notice, play); });
     });
     m_errors.clear();
-    m_gaps.clear();
 }
 
 void TestPlayerController::cleanup()
@@ -572,45 +569,27 @@ void TestPlayerController::barShowsTruncatedPercent()
     QVERIFY(m_player->timer()->isActive());
 }
 
+// With the gap, every start asks the device for the pause before the song, then holds the
+// dialog through it: the first song, the next, and a song the user picks alike.
 void TestPlayerController::gapBeforeEverySongStart()
 {
     m_songs->gap = true;
+    m_player->setGapWait([this](int ms) { m_device->log << u"hold %1"_s.arg(ms); });
     addSongs({u"a"_s, u"b"_s, u"c"_s}, 5000);
     activate();
     m_device->finish();
     deliverNotices();
     m_player->BitBtnPrevClick();
     deliverNotices();
-    m_player->ComboBoxWavNameOnChange(2);
-    deliverNotices();
-    checkPlaying(3);
-    QCOMPARE(m_gaps, (QStringList{u"1800"_s, u"1800"_s, u"1800"_s, u"1800"_s}));
+    checkPlaying(1);
+    const QString start = u"play from 0 after 1800|hold 1800"_s;
+    QCOMPARE(m_device->log.filter(QRegularExpression(u"^(open|play|hold)"_s)).join(u'|'),
+             QStringList({u"open /songs/a.wav"_s, start, u"open /songs/b.wav"_s, start, u"open /songs/a.wav"_s, start})
+                 .join(u'|'));
 
     m_songs->gap = false;
-    m_player->BitBtnPrevClick();
-    QCOMPARE(m_gaps.size(), 4);
-}
-
-// Where the device knows when a song's last sample was heard, the silence since then counts
-// into the gap before the next song, however late the notice came; a song the user picks
-// waits the whole gap.
-void TestPlayerController::gapCountsFromTheHeardEnd()
-{
-    m_songs->gap = true;
-    addSongs({u"a"_s, u"b"_s, u"c"_s}, 5000);
-    activate();
-    m_gaps.clear();
-    m_device->finishHeardAgo(300);
-    deliverNotices();
-    m_device->finishHeardAgo(5000);
-    deliverNotices();
-    m_player->BitBtnPrevClick();
-    deliverNotices();
-    QCOMPARE(m_gaps.size(), 3);
-    // The notice's own way through the event loop counts as silence too.
-    QVERIFY2(m_gaps[0].toInt() <= 1500 && m_gaps[0].toInt() >= 1400, qPrintable(m_gaps[0]));
-    QCOMPARE(m_gaps[1], u"0"_s);
-    QCOMPARE(m_gaps[2], u"1800"_s);
+    m_player->BitBtnNextClick();
+    QCOMPARE(m_device->log.last(), u"play from 0"_s);
 }
 
 void TestPlayerController::openFailure_data()

@@ -24,11 +24,12 @@ qint64 Crossings(const QList<qint16> &samples, qsizetype first, qsizetype end)
 
 } // namespace
 
-MonitorRecording::MonitorRecording(int latencyMs)
+MonitorRecording::MonitorRecording(int latencyMs, int channels)
+    : m_channels(channels)
 {
     QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &m_parec, [this] { takeOutput(); });
     m_parec.start(u"parec"_s, {u"-d"_s, u"@DEFAULT_MONITOR@"_s, u"--format=s16le"_s, u"--rate=44100"_s,
-                               u"--channels=1"_s, u"--latency-msec=%1"_s.arg(latencyMs)});
+                               u"--channels=%1"_s.arg(channels), u"--latency-msec=%1"_s.arg(latencyMs)});
     if (!m_parec.waitForStarted())
         qFatal("parec does not start");
     m_clock.start();
@@ -42,7 +43,7 @@ void MonitorRecording::takeOutput()
 {
     m_bytes += m_parec.readAllStandardOutput();
     m_lastArrivalMs = m_clock.elapsed();
-    m_samplesAtLastArrival = m_bytes.size() / 2;
+    m_framesAtLastArrival = m_bytes.size() / (2 * m_channels);
 }
 
 QList<qint16> MonitorRecording::stop()
@@ -58,7 +59,7 @@ QList<qint16> MonitorRecording::stop()
 // A sample arrives after it was heard: counted back from the last arrival seen.
 qint64 MonitorRecording::heardAtMs(qsizetype index) const
 {
-    return m_lastArrivalMs - (m_samplesAtLastArrival - index) * 1000 / Rate;
+    return m_lastArrivalMs - (m_framesAtLastArrival - index) * 1000 / Rate;
 }
 
 Heard Measure(const QList<qint16> &samples)

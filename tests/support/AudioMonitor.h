@@ -6,18 +6,19 @@
 #include <QList>
 #include <QProcess>
 
-// Records what comes out of the default output, 16-bit mono at 44100 Hz, asking the
-// ordinary latency of a recorder: one that asks very little forces the sink's latency down
-// and hides what a listener would hear. One that asks more leaves the sink, while no song
-// plays, at that latency, as a server's long default latency would.
+// Records what comes out of the default output, 16-bit at 44100 Hz, mono or stereo (the
+// samples interleaved), asking the ordinary latency of a recorder: one that asks very little
+// forces the sink's latency down and hides what a listener would hear. One that asks more
+// leaves the sink, while no song plays, at that latency, as a server's long default latency
+// would.
 class MonitorRecording
 {
 public:
-    explicit MonitorRecording(int latencyMs = 100);
+    explicit MonitorRecording(int latencyMs = 100, int channels = 1);
     // The recorder's own end still reports output: by then the samples are gone.
     ~MonitorRecording() { m_parec.disconnect(); }
     QList<qint16> stop();
-    // When the sample at `index` was heard, in ms of the clock started with the recording;
+    // When the frame at `index` was heard, in ms of the clock started with the recording;
     // an estimate from when it arrived, never earlier than the truth.
     qint64 heardAtMs(qsizetype index) const;
     qint64 nowMs() const { return m_clock.elapsed(); }
@@ -28,8 +29,9 @@ private:
     QProcess m_parec;
     QElapsedTimer m_clock;
     QByteArray m_bytes;
+    int m_channels;
     qint64 m_lastArrivalMs = 0;
-    qsizetype m_samplesAtLastArrival = 0;
+    qsizetype m_framesAtLastArrival = 0;
 };
 
 // The stretch from the first to the last loud sample: how long the sound lasted, how

@@ -15,14 +15,6 @@ void FakeAudioDevice::advance(qint64 ms)
         outputFinished();
 }
 
-void FakeAudioDevice::finishHeardAgo(qint64 ms)
-{
-    if (mode() != Mode::Playing)
-        return;
-    m_heard = length();
-    outputFinished(Clock::now() - std::chrono::milliseconds(ms));
-}
-
 qint64 FakeAudioDevice::openSong(const QString &path)
 {
     log << u"open "_s + path;
@@ -37,9 +29,10 @@ void FakeAudioDevice::closeSong()
     log << u"close"_s;
 }
 
-void FakeAudioDevice::startOutput(qint64 fromMs)
+void FakeAudioDevice::startOutput(qint64 fromMs, std::chrono::milliseconds pauseBefore)
 {
-    log << u"play from %1"_s.arg(fromMs);
+    log << (pauseBefore.count() ? u"play from %1 after %2"_s.arg(fromMs).arg(pauseBefore.count())
+                                : u"play from %1"_s.arg(fromMs));
     m_heard = fromMs;
     if (!m_outputFailure.isEmpty())
         outputFailed(m_outputFailure);

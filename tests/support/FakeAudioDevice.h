@@ -20,20 +20,18 @@ public:
     void advance(qint64 ms);
     // Plays the rest of the song.
     void finish() { advance(length() - position()); }
-    // Plays the rest of the song, its last sample heard `ms` before the notice is posted.
-    void finishHeardAgo(qint64 ms);
     // The output breaks off while it plays, as when the sound server goes away.
     void breakOff(const QString &reason) { outputFailed(reason); }
     // From now on every output fails as it starts, for `reason`; an empty reason mends it.
     void failOutput(const QString &reason) { m_outputFailure = reason; }
 
-    QStringList log; // "open <path>", "play", "seek <ms>", ...
+    QStringList log; // "open <path>", "play from <ms>", "play from <ms> after <ms>", "close", ...
     QString openPath() const { return mode() == Mode::NotReady ? QString() : m_path; }
 
 protected:
     qint64 openSong(const QString &path) override;
     void closeSong() override;
-    void startOutput(qint64 fromMs) override;
+    void startOutput(qint64 fromMs, std::chrono::milliseconds pauseBefore) override;
     void stopOutput() override;
     void suspendOutput() override;
     void resumeOutput() override;
