@@ -7,6 +7,7 @@ add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.cpp ${SONGLOFT_TEST_SUPPORT}/AudioMonitor.h
     ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.cpp ${SONGLOFT_TEST_SUPPORT}/FixtureSoundServer.h
     ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
+    ${SONGLOFT_TEST_SUPPORT}/SmallFileSystem.cpp ${SONGLOFT_TEST_SUPPORT}/SmallFileSystem.h
     ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.cpp ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.h
     ${SONGLOFT_TEST_SUPPORT}/TocStringReader.cpp ${SONGLOFT_TEST_SUPPORT}/TocStringReader.h
     ${SONGLOFT_TEST_SUPPORT}/ToneWav.cpp ${SONGLOFT_TEST_SUPPORT}/ToneWav.h

@@ -79,14 +79,9 @@ QByteArray songHeader(const SongSpec &spec)
     wav.dataSize = quint32(spec.samples * 4);
     if (spec.layout == Layout::Listed || spec.layout == Layout::Extensible)
         wav.chunksBeforeData = Chunk("LIST", "INFOISFT\x05\0\0\0Lavf\0"_ba);
-    if (spec.layout != Layout::Extensible)
-        return WavBytes(wav);
-    wav.formatTag = 0xFFFE;
-    wav.fmtSize = 40;
-    QByteArray header = WavBytes(wav);
-    // cbSize 22, 16 valid bits, front left and right, KSDATAFORMAT_SUBTYPE_PCM.
-    header.replace(36, 24, "\x16\0\x10\0\x03\0\0\0\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"_ba);
-    return header;
+    if (spec.layout == Layout::Extensible)
+        wav.subFormat = 1;
+    return WavBytes(wav);
 }
 
 struct Cdrdao
