@@ -279,16 +279,8 @@ private:
 void TestDiscToc::stringsReadBackAsWritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("plain") << QByteArray("/music/a.wav");
-    QTest::newRow("double quote") << QByteArray("say \"hi\"");
-    QTest::newRow("backslash, and one before a quote") << QByteArray("a\\b\\\"c\\");
-    QTest::newRow("backslash and digits") << QByteArray("\\123\\9");
-    QTest::newRow("spaces") << QByteArray("  two  spaces  ");
-    QTest::newRow("UTF-8") << u"café 夜の歌"_s.toUtf8();
-    QTest::newRow("not UTF-8") << QByteArray("\xFF\x8B\xC8\x80");
-    QTest::newRow("tab, line breaks, DEL") << QByteArray("a\tb\nc\rd\x7F");
-    QTest::newRow("run longer than a token") << QByteArray(5000, 'x');
-    QTest::newRow("spaces longer than a token") << QByteArray(2100, ' ');
+    for (const auto &[tag, bytes] : TocStringCases())
+        QTest::newRow(tag) << bytes;
 }
 
 // The writer against a reader made from cdrdao's grammar, and the result plain ASCII.

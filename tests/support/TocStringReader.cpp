@@ -77,3 +77,14 @@ std::optional<TocStringRead> ReadTocString(QByteArrayView text, bool emptyAllowe
     }
     return std::nullopt;
 }
+
+std::vector<std::pair<const char *, QByteArray>> TocStringCases()
+{
+    return {
+        {"plain", "/music/a.wav"},           {"double_quote", "say \"hi\""},
+        {"backslashes", "a\\b\\\"c\\"},      {"backslash_digits", "\\123\\9\\07"},
+        {"spaces", "  two  spaces  "},       {"utf8", "caf\xC3\xA9 \xE5\xA4\x9C\xE3\x81\xAE\xE6\xAD\x8C"},
+        {"not_utf8", "\xFF\x8B\xC8\x80"},    {"controls", "a\tb\nc\rd\x7F\x01"},
+        {"long_run", QByteArray(5000, 'x')}, {"long_spaces", QByteArray(2100, ' ')},
+    };
+}

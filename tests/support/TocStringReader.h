@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct TocStringRead
 {
@@ -18,3 +20,7 @@ struct TocStringRead
 // stops with an error: no opening quote, a tab, a line break or the end of the text before
 // the closing quote, a NUL byte, or an empty string where one is required (a file name).
 std::optional<TocStringRead> ReadTocString(QByteArrayView text, bool emptyAllowed = false);
+
+// Names of every kind the string syntax treats apart, each with a short tag: the cases of
+// the tests, and the fuzzer's seeds.
+std::vector<std::pair<const char *, QByteArray>> TocStringCases();
