@@ -18,6 +18,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -134,19 +136,31 @@ ShownLayout parseShowToc(const QByteArray &out)
     return shown;
 }
 
-// show-data: one line per sample on the disc, "index: left right", from the first track's start.
+// show-data: one line per sample on the disc, "index: left right", from the first track's
+// start. Read by hand: millions of lines, in the sanitizer build too.
 std::vector<quint32> parseShowData(const QByteArray &out)
 {
     std::vector<quint32> samples;
     samples.reserve(size_t(out.size() / 20));
-    for (const QByteArray &line : out.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QList<QByteArray> values = line.mid(colon + 1).simplified().split(' ');
-        if (values.size() != 2)
+    const char *p = out.constData();
+    const char *const end = p + out.size();
+    const auto number = [&p, end](int &value) {
+        while (p < end && *p == ' ')
+            ++p;
+        const auto [next, error] = std::from_chars(p, end, value);
+        p = next;
+        return error == std::errc();
+    };
+    while (p < end) {
+        const char *colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
+        if (!colon)
+            break;
+        p = colon + 1;
+        int left = 0;
+        int right = 0;
+        if (!number(left) || !number(right))
             return {};
-        samples.push_back(quint32(quint16(values[0].toShort())) << 16 | quint16(values[1].toShort()));
+        samples.push_back(quint32(quint16(left)) << 16 | quint16(right));
     }
     return samples;
 }
