@@ -1,11 +1,8 @@
 // Writes the fuzzer's seed corpus into the folder given: headers of every kind the
 // reader accepts, the chunks encoders put before the data, and their truncations.
+#include "SeedFolder.h"
 #include "WavFixture.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -79,18 +76,5 @@ std::vector<std::pair<const char *, QByteArray>> seeds()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
-        return 2;
-    }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(dir.path());
-    for (const auto &[name, bytes] : seeds()) {
-        QFile out(dir.filePath(QString::fromLatin1(name)));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeedFolder(argc, argv, seeds());
 }

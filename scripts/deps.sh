@@ -21,13 +21,14 @@ package_pkgs=(dpkg-dev file)
 # windows, a Wayland desktop with Xwayland and Qt's Wayland plugin (a user's Wayland
 # session), the accessibility bus, the Japanese locale's sources and C library messages,
 # the X client of the end-to-end tests, the sanitizer and fuzzer toolchain, the linker both
-# builds use (lld-14 for clang-14, lld for the name g++ looks for), the format check, and
-# the package's checkers, and a file system in user space for a disk whose reads are slow.
+# builds use (lld-14 for clang-14, lld for the name g++ looks for), the format check, the
+# package's checkers, cdrdao, which judges the TOC files the program writes, and a file
+# system in user space for a disk whose reads are slow.
 test_pkgs=(libbenchmark-dev xvfb xauth x11-utils xdotool pulseaudio pulseaudio-utils
     pipewire pipewire-pulse wireplumber dbus at-spi2-core libglib2.0-bin clang-14 libclang-rt-14-dev
     lld-14 lld clang-format-14 imagemagick
     desktop-file-utils libxcb1-dev pkg-config util-linux locales libc-l10n openbox weston xwayland
-    qt6-wayland lintian appstream man-db fuse3 libfuse3-dev)
+    qt6-wayland lintian appstream man-db cdrdao fuse3 libfuse3-dev)
 
 wanted=("${build_pkgs[@]}")
 case "${1:-build}" in

@@ -4,12 +4,17 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign)
+std::optional<qint64> CdSamples(quint32 dataSize, quint16 blockAlign)
 {
     if (blockAlign == 0)
         return std::nullopt;
-    const qint64 cdBytes = qint64(dataSize / blockAlign) * 4;
-    return (cdBytes + CdFrameBytes - 1) / CdFrameBytes;
+    return qint64(dataSize / blockAlign);
+}
+
+std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign)
+{
+    const auto samples = CdSamples(dataSize, blockAlign);
+    return samples ? std::optional(FramesHolding(*samples)) : std::nullopt;
 }
 
 void DiscFit::add(const QString &name, std::optional<qint64> songFrames)

@@ -8,14 +8,23 @@
 #include <optional>
 
 inline constexpr qint64 CdFrameBytes = 2352;
+inline constexpr qint64 CdSampleBytes = 4;                              // one 16-bit stereo sample
+inline constexpr qint64 SamplesPerFrame = CdFrameBytes / CdSampleBytes; // 588
 inline constexpr qint64 CdFramesPerSecond = 75;
 inline constexpr qint64 DiscFrames = 333000;       // 74 minutes
 inline constexpr qint64 PauseFrames = 150;         // the 2-second pause before every track
 inline constexpr qint64 ShortestTrackFrames = 300; // 4 seconds
 inline constexpr int MostTracks = 99;
 
-// A song's frames on the disc: its whole sample frames (data size over block align) as
-// 4-byte CD samples, padded to whole frames. None when the block align is 0.
+// A song's samples on the disc: its whole sample frames, data size over block align.
+// None when the block align is 0.
+std::optional<qint64> CdSamples(quint32 dataSize, quint16 blockAlign);
+// The whole frames that hold `samples`: a track is padded to the next frame.
+constexpr qint64 FramesHolding(qint64 samples)
+{
+    return (samples + SamplesPerFrame - 1) / SamplesPerFrame;
+}
+// A song's frames on the disc: its samples padded to whole frames.
 std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign);
 
 struct DiscFit

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "AppError.h"
+#include "DiscToc.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Forms.h"
@@ -20,6 +22,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -319,15 +322,27 @@ void TForm1::FileMenuAddClick()
 
 void TForm1::FileMenuSaveAsClick()
 {
-    const SaveFileRequest request{u"選曲の結果を保存"_s,
-                                  u"Songloft"_s,
-                                  {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s},
-                                  u"txt"_s};
-    const QString fileName = services().dialogs->saveFile(this, request);
-    if (fileName.isEmpty())
+    const SaveFileRequest request{
+        u"選曲の結果を保存"_s,
+        u"Songloft"_s,
+        {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s, u"cdrdao TOC ﾌｧｲﾙ(*.toc) (*.toc)"_s},
+        u"txt"_s,
+        {{TocSaveType, u"toc"_s}}};
+    const SaveFileChoice choice = services().dialogs->saveFile(this, request);
+    if (choice.fileName.isEmpty())
         return;
-    SaveSelectionExport(fileName,
-                        SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
+    SaveSelectionExport(choice.fileName,
+                        choice.filter == TocSaveType
+                            ? discTocBytes(choice.fileName)
+                            : SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
+}
+
+QByteArray TForm1::discTocBytes(const QString &fileName) const
+{
+    const DiscToc toc = MakeDiscToc(songs(), Form3->ChkBoxSpace->isChecked(), SongName(fileName));
+    if (!toc.refusal.isEmpty())
+        throw AppError(toc.refusal);
+    return toc.text;
 }
 
 void TForm1::FileMenuExitClick()

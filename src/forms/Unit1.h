@@ -17,6 +17,8 @@ class TForm1 final : public SongListWindow
 
 public:
     static constexpr int HelpContext = 40;
+    // The file types of SaveDialog1, in its order.
+    enum SaveType { TextSaveType, AnyFileSaveType, TocSaveType };
     // The status bar's panels, left to right.
     enum StatusPanel { PlayModePanel, SongCountPanel, TotalTimePanel, TotalSizePanel, StatusPanelCount };
 
@@ -82,6 +84,8 @@ private:
     void watchActivation();
     // The panels' text: the palette's own, or a red that reads on it once the plan no longer fits.
     void colourStatusPanels();
+    // The selection as the TOC file `fileName`; throws AppError when cdrdao could not write it.
+    QByteArray discTocBytes(const QString &fileName) const;
 
     std::array<QLabel *, StatusPanelCount> m_panels{};
     bool m_statusWarning = false;

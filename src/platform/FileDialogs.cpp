@@ -115,6 +115,17 @@ private:
     std::optional<QStringList> m_typedFiles;
 };
 
+// The index of the filter chosen in `dialog`, which names it as its list shows it: without
+// the patterns, when their details are hidden.
+int chosenFilter(const QFileDialog &dialog, const QStringList &filters)
+{
+    const QString chosen = dialog.selectedNameFilter();
+    const auto found = std::find_if(filters.begin(), filters.end(), [&chosen](const QString &filter) {
+        return filter == chosen || filter.startsWith(chosen + u" ("_s);
+    });
+    return found == filters.end() ? -1 : int(found - filters.begin());
+}
+
 } // namespace
 
 QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &request)
@@ -136,7 +147,7 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
     return LocalFilePaths(dialog.selectedUrls());
 }
 
-QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
+SaveFileChoice QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
 {
     QFileDialog dialog(parent, request.title);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -144,10 +155,14 @@ QString QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request] {
+        dialog.setDefaultSuffix(
+            request.filterSuffixes.value(chosenFilter(dialog, request.filters), request.defaultSuffix));
+    });
     dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return {dialog.selectedFiles().constFirst(), chosenFilter(dialog, request.filters)};
 }
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)

@@ -1,6 +1,7 @@
 #pragma once
 // The modal file dialogs, behind an interface so tests can answer them.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,15 @@ struct SaveFileRequest
     QString title;
     QString fileName;
     QStringList filters;
-    QString defaultSuffix;
+    QString defaultSuffix; // added to a name typed without one
+    // The suffix added instead while the filter of that index is chosen.
+    QMap<int, QString> filterSuffixes;
+};
+
+struct SaveFileChoice
+{
+    QString fileName; // empty when the user cancels
+    int filter = 0;   // the index of the filter chosen
 };
 
 class FileDialogs
@@ -27,7 +36,7 @@ public:
     virtual ~FileDialogs() = default;
     // Empty when the user cancels.
     virtual QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) = 0;
-    virtual QString saveFile(QWidget *parent, const SaveFileRequest &request) = 0;
+    virtual SaveFileChoice saveFile(QWidget *parent, const SaveFileRequest &request) = 0;
     virtual QString existingFolder(QWidget *parent, const QString &title) = 0;
 };
 
@@ -35,6 +44,6 @@ class QtFileDialogs final : public FileDialogs
 {
 public:
     QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) override;
-    QString saveFile(QWidget *parent, const SaveFileRequest &request) override;
+    SaveFileChoice saveFile(QWidget *parent, const SaveFileRequest &request) override;
     QString existingFolder(QWidget *parent, const QString &title) override;
 };

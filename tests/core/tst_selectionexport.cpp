@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "PathCodec.h"
 #include "SelectionExport.h"
+#include "SmallFileSystem.h"
 #include "SongList.h"
 #include "Unit6.h"
 #include "WavFixture.h"
@@ -11,11 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,48 +33,6 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Writes a file until the file system has no room left; false if it never filled up.
-bool fillUp(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const QByteArray block(1024, 'f');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-    const bool full = errno == ENOSPC;
-    ::close(fd);
-    return full;
-}
-
-// A tmpfs of a few kilobytes mounted over a folder, unmounted when it goes.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem()
-    {
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, "size=16k") == 0;
-        if (!m_mounted)
-            m_problem = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-
-    bool isMounted() const { return m_mounted; }
-    QString problem() const { return m_problem; }
-    QString filePath(const QString &name) const { return m_folder.filePath(name); }
-    QStringList files() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_mounted = false;
-    QString m_problem;
-};
 
 } // namespace
 
@@ -253,7 +208,7 @@ void TestSelectionExport::fullDiskKeepsTheEarlierFile()
     const QString target = disk.filePath(u"list.txt"_s);
     const QByteArray earlier = "Songloft T9/K\r\n-------------\r\n";
     SaveSelectionExport(target, earlier);
-    QVERIFY(fillUp(disk.filePath(u"filler"_s)));
+    QVERIFY(disk.fillUp(u"filler"_s));
 
     QString message;
     try {

@@ -238,14 +238,14 @@ void TestForm1::saveWritesTheStatusTexts()
     m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"one"_s, 225)});
     Form1->FileMenuAddClick();
     const QString target = m_forms->folder.path() + u"/Songloft.txt"_s;
-    m_forms->fakes.dialogs.saveAnswers.push_back(target);
+    m_forms->fakes.dialogs.saveAnswers.push_back({target});
     Form1->FileMenuSaveAsClick();
 
     const SaveFileRequest request = m_forms->fakes.dialogs.saveRequests.first();
     QCOMPARE(request.title, u"選曲の結果を保存"_s);
     QCOMPARE(request.fileName, u"Songloft"_s);
     QCOMPARE(request.defaultSuffix, u"txt"_s);
-    QCOMPARE(request.filters.size(), 2);
+    QCOMPARE(request.filters.size(), 3);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Songloft T9/K\r\n-------------\r\n1 Songs 3:45 (Remains 70:15)\r\n\r\n"
@@ -265,7 +265,7 @@ void TestForm1::saveFailureLeavesStateAndRaises()
 {
     InsertSongItem(Form1->songs(), std::nullopt, addSong(u"one"_s, 10));
     Form1->UpdateStatusBar();
-    m_forms->fakes.dialogs.saveAnswers.push_back(m_forms->folder.path() + u"/no/such/folder/list.txt"_s);
+    m_forms->fakes.dialogs.saveAnswers.push_back({m_forms->folder.path() + u"/no/such/folder/list.txt"_s});
     QVERIFY_THROWS_EXCEPTION(AppError, Form1->FileMenuSaveAsClick());
     QCOMPARE(Form1->songs().count(), 1);
     QCOMPARE(Form1->statusText(1), u"1 Songs"_s);

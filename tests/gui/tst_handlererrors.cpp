@@ -122,7 +122,7 @@ void TestHandlerErrors::addSongs(const QStringList &names)
 
 void TestHandlerErrors::clickSaveInMainMenu()
 {
-    m_fakes.dialogs.saveAnswers.push_back(u"/nonexistent-folder/list.txt"_s);
+    m_fakes.dialogs.saveAnswers.push_back({u"/nonexistent-folder/list.txt"_s});
     QMenu *file = menuOf(Form1->FileMenuSaveAs);
     QVERIFY(file);
     QMenuBar *bar = Form1->menuBar();
@@ -166,7 +166,7 @@ void TestHandlerErrors::menuClick()
 
     const QTemporaryDir dir;
     const QString target = dir.filePath(u"list.txt"_s);
-    m_fakes.dialogs.saveAnswers.push_back(target);
+    m_fakes.dialogs.saveAnswers.push_back({target});
     Form1->FileMenuSaveAsClick();
     QVERIFY(QFile::exists(target));
 }

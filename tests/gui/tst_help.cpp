@@ -142,6 +142,25 @@ private Q_SLOTS:
             QVERIFY2(lists->html.contains(key), qPrintable(key));
     }
 
+    // The topic on burning names the save dialog's type as the dialog shows it, the commands
+    // that burn the file, and the limits that refuse one.
+    void tocTopicTellsHowToBurn()
+    {
+        const auto book = HelpBook::load(shippedHelp);
+        QVERIFY(book);
+        const HelpTopic *toc = book->byId(u"toc"_s);
+        QVERIFY(toc);
+        FormsFixture forms;
+        forms.fakes.dialogs.saveAnswers.push_back({});
+        Form1->FileMenuSaveAsClick();
+        const QString type = forms.fakes.dialogs.saveRequests.constFirst().filters.value(TForm1::TocSaveType);
+        const QString shown = type.left(type.lastIndexOf(u" ("_s)); // as the dialog lists it
+        QVERIFY(!shown.isEmpty());
+        for (const QString &text : {shown, u"cdrdao simulate --device"_s, u"cdrdao write --device"_s, u"99 曲"_s,
+                                    u"4 秒未満"_s, u"曲間をあけて演奏する(S)"_s, u"ISO-8859-1"_s})
+            QVERIFY2(toc->html.contains(text), qPrintable(text));
+    }
+
     void finderFindsTopicsByWords_data()
     {
         QTest::addColumn<QString>("words");

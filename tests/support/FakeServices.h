@@ -17,7 +17,7 @@ class FakeFileDialogs final : public FileDialogs
 public:
     // Answers given in turn; an empty answer is a cancel.
     std::deque<QStringList> openAnswers;
-    std::deque<QString> saveAnswers;
+    std::deque<SaveFileChoice> saveAnswers;
     std::deque<QString> folderAnswers;
     QList<OpenFilesRequest> openRequests;
     QList<SaveFileRequest> saveRequests;
@@ -29,7 +29,7 @@ public:
         openRequests << request;
         return take(openAnswers);
     }
-    QString saveFile(QWidget *, const SaveFileRequest &request) override
+    SaveFileChoice saveFile(QWidget *, const SaveFileRequest &request) override
     {
         saveRequests << request;
         return take(saveAnswers);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 void put32(QByteArray &out, quint32 v)
 {
@@ -44,20 +46,28 @@ QByteArray Chunk(const char tag[4], const QByteArray &body)
 
 QByteArray WavBytes(const WavSpec &spec)
 {
+    const quint32 fmtSize = spec.subFormat ? std::max<quint32>(spec.fmtSize, 40) : spec.fmtSize;
     QByteArray fmt;
-    put16(fmt, spec.formatTag);
+    put16(fmt, spec.subFormat ? quint16(0xFFFE) : spec.formatTag);
     put16(fmt, spec.channels);
     put32(fmt, spec.sampleRate);
     put32(fmt, spec.effectiveByteRate());
-    put16(fmt, quint16(spec.channels * spec.bitsPerSample / 8));
+    put16(fmt, spec.blockAlign.value_or(quint16(spec.channels * spec.bitsPerSample / 8)));
     put16(fmt, spec.bitsPerSample);
-    fmt.resize(qsizetype(spec.fmtSize), '\0');
-    if (spec.fmtSize % 2 && spec.fmtPadded)
+    if (spec.subFormat) {
+        put16(fmt, 22);                 // the extension's size
+        put16(fmt, spec.bitsPerSample); // valid bits
+        put32(fmt, 3);                  // front left and right
+        put16(fmt, *spec.subFormat);
+        fmt += "\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"_ba; // the rest of the GUID
+    }
+    fmt.resize(qsizetype(fmtSize), '\0');
+    if (fmtSize % 2 && spec.fmtPadded)
         fmt += '\0';
 
     QByteArray body = "WAVE";
     body += "fmt ";
-    put32(body, spec.fmtSize);
+    put32(body, fmtSize);
     body += fmt;
     body += spec.chunksBeforeData;
     body += "data";

@@ -21,7 +21,11 @@ struct WavSpec
     // Bytes of data a file from WavFolder::writeWav() holds after the header: by default
     // all the chunk claims (or actualData, when more), as zeros that take no room on disk.
     std::optional<qint64> heldData;
-    std::optional<quint32> byteRate; // default: rate * channels * bits / 8
+    std::optional<quint32> byteRate;   // default: rate * channels * bits / 8
+    std::optional<quint16> blockAlign; // default: channels * bits / 8
+    // An extensible header: format tag 0xFFFE and a fmt chunk of 40 bytes whose sub-format
+    // GUID names this tag (1 PCM, 3 float), the bits per sample all valid.
+    std::optional<quint16> subFormat;
 
     quint32 effectiveByteRate() const { return byteRate.value_or(sampleRate * channels * bitsPerSample / 8); }
 };
