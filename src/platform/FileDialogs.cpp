@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
 
-#include "PathCodec.h"
+#include "FileUrl.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
