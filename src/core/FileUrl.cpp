@@ -31,7 +31,8 @@ std::optional<QByteArray> pathBytes(const QUrl &url)
 
 std::optional<QString> localFilePath(const QUrl &url, const QString &machine)
 {
-    if (!url.isLocalFile() || !namesThisMachine(url, machine) || url.hasQuery() || url.hasFragment())
+    // A URL with a host that is no name at all is invalid, and holds no host any more.
+    if (!url.isValid() || !url.isLocalFile() || !namesThisMachine(url, machine) || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     // toLocalFile() would turn every byte that is not UTF-8 into U+FFFD.
     const auto bytes = pathBytes(url);

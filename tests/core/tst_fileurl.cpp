@@ -87,6 +87,8 @@ void TestFileUrl::localFile_data()
     QTest::newRow("another machine") << "file://somehost/m/s01.wav"_ba << QByteArray();
     QTest::newRow("another machine with this one's name in it")
         << "file://" + machine + ".example.org/m/s01.wav" << QByteArray();
+    QTest::newRow("a host that is no name") << "file://a..b/m/s01.wav"_ba << QByteArray();
+    QTest::newRow("a host that is no name, escaped") << "file://%2D/m/s01.wav"_ba << QByteArray();
     QTest::newRow("user and password") << "file://user:pw@host/m/s01.wav"_ba << QByteArray();
     QTest::newRow("user at localhost") << "file://user@localhost/m/s01.wav"_ba << QByteArray();
     QTest::newRow("empty user at localhost") << "file://@localhost/m/s01.wav"_ba << QByteArray();
