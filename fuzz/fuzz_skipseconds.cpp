@@ -4,53 +4,34 @@
 #include "Property.h"
 #include "SkipSeconds.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-int digitValue(QChar c, int base)
+// The integer syntax written out again as a pattern: leading blanks, a sign, then decimal
+// digits or hexadecimal ones after "$", "0x" or "x".
+std::optional<int> reference(const QString &text)
 {
-    const char16_t u = c.unicode();
-    const int value = u >= u'0' && u <= u'9'   ? u - u'0'
-                      : u >= u'a' && u <= u'f' ? u - u'a' + 10
-                      : u >= u'A' && u <= u'F' ? u - u'A' + 10
-                                               : 99;
-    return value < base ? value : -1;
-}
-
-// Leading blanks, a sign, "$", "0x" or "x" for hexadecimal, then digits only; at most 32
-// bits, hexadecimal wrapping into the negative half; then 0 to 60 only.
-std::optional<int> reference(QStringView text)
-{
-    while (text.startsWith(u' '))
-        text = text.sliced(1);
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.sliced(1);
-    int base = 10;
-    for (const QStringView prefix : {u"$", u"0x", u"x"}) {
-        if (text.startsWith(prefix, Qt::CaseInsensitive)) {
-            text = text.sliced(prefix.size());
-            base = 16;
-            break;
-        }
-    }
-    if (text.isEmpty())
+    static const QRegularExpression syntax(
+        QRegularExpression::anchoredPattern(u" *([+-]?)(?:(\\$|0[xX]|[xX])([0-9A-Fa-f]+)|([0-9]+))"_s));
+    const QRegularExpressionMatch match = syntax.match(text);
+    if (!match.hasMatch())
         return std::nullopt;
-    for (const QChar c : text) {
-        if (digitValue(c, base) < 0)
-            return std::nullopt;
-    }
-    while (text.size() > 1 && text.startsWith(u'0'))
-        text = text.sliced(1);
-    if (text.size() > (base == 16 ? 8 : 10))
+    const bool negative = match.captured(1) == u"-";
+    const bool hex = match.hasCaptured(2);
+    QString digits = match.captured(hex ? 3 : 4);
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    // At most 32 bits; hexadecimal wraps into the negative half.
+    if (digits.size() > (hex ? 8 : 10))
         return std::nullopt;
-    bool ok = false;
-    const qulonglong magnitude = text.toString().toULongLong(&ok, base);
-    const qulonglong limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
-    if (!ok || magnitude > limit)
+    const qulonglong magnitude = digits.toULongLong(nullptr, hex ? 16 : 10);
+    if (magnitude > (hex ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull))
         return std::nullopt;
     const auto value = qint32(quint32(negative ? 0 - magnitude : magnitude));
     return value >= 0 && value <= 60 ? std::optional(value) : std::nullopt;

@@ -92,14 +92,10 @@ void TestDropFiles::dropOntoSelection_data()
 void TestDropFiles::dropOntoSelection()
 {
     QFETCH(QList<WavSpec>, files);
-    WavFolder folder;
+    FormsFixture forms;
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i)
-        paths << folder.writeWav(u"song %1.wav"_s.arg(i), files[i]);
-
-    FakeServices fakes;
-    CreateForms(fakes.services());
-    const auto cleanup = qScopeGuard([] { DestroyForms(); });
+        paths << forms.folder.writeWav(u"song %1.wav"_s.arg(i), files[i]);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
@@ -134,17 +130,13 @@ void TestDropFiles::dropOfOtherMachinesAndCutNames()
 {
     QFETCH(QStringList, uris);
     QFETCH(bool, withLocalSong);
-    WavFolder folder;
-    const QByteArray song = QFile::encodeName(folder.writeWav(u"s01.wav"_s, CdSpec(30)));
+    FormsFixture forms;
+    const QByteArray song = QFile::encodeName(forms.folder.writeWav(u"s01.wav"_s, CdSpec(30)));
     QStringList items;
     if (withLocalSong)
-        items << folder.writeWav(u"local.wav"_s, CdSpec(61));
+        items << forms.folder.writeWav(u"local.wav"_s, CdSpec(61));
     for (const QString &uri : uris)
         items << QString(uri).replace(u"%1"_s, QString::fromLatin1(song.toPercentEncoding("/")));
-
-    FakeServices fakes;
-    CreateForms(fakes.services());
-    const auto cleanup = qScopeGuard([] { DestroyForms(); });
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
