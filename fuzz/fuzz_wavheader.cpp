@@ -1,12 +1,12 @@
 // libFuzzer target: the WAV header reader on arbitrary bytes, in memory and through a
 // real file, checked against the duration rule worked out in 64 bits.
 #include "Global.h"
+#include "Property.h"
 #include "Unit6.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,12 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-void check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
 
 // The header as the parser sees it: the first 256 bytes in a buffer of exactly the
 // length read, so reading one byte past it is an out-of-bounds read.

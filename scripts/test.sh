@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: as built for
 # users, then built with AddressSanitizer and UndefinedBehaviorSanitizer (Clang) together
-# with half a minute of fuzzing the WAV header reader. Any sanitizer report fails it.
+# with half a minute of fuzzing each reader of outside input. Any sanitizer report fails it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh test

@@ -99,27 +99,3 @@ QString ShownPath(QStringView path)
         path, [&shown](QStringView text) { shown += text; }, [&shown](uchar) { shown += QChar::ReplacementCharacter; });
     return shown;
 }
-
-QUrl LocalFileUrl(QStringView path)
-{
-    // Percent-encoded bytes that are not UTF-8 stay encoded in a QUrl, byte for byte.
-    return QUrl::fromEncoded("file://" + EncodePath(path).toPercentEncoding("/"), QUrl::StrictMode);
-}
-
-std::optional<QString> LocalFilePath(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return std::nullopt;
-    // toLocalFile() would turn every byte that is not UTF-8 into U+FFFD.
-    return DecodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-}
-
-QStringList LocalFilePaths(const QList<QUrl> &urls)
-{
-    QStringList paths;
-    for (const QUrl &url : urls) {
-        if (const auto path = LocalFilePath(url))
-            paths << *path;
-    }
-    return paths;
-}

@@ -7,20 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
-
-#include <optional>
 
 QString DecodePath(QByteArrayView bytes);
 QByteArray EncodePath(QStringView path);
 
 // The path as a person reads it: each undecodable byte shows as U+FFFD.
 QString ShownPath(QStringView path);
-
-// A file:// URL of the path that keeps its exact bytes, and the path of such a URL;
-// none for a URL that names no local file.
-QUrl LocalFileUrl(QStringView path);
-std::optional<QString> LocalFilePath(const QUrl &url);
-// The paths of those of `urls` that name local files, in their order.
-QStringList LocalFilePaths(const QList<QUrl> &urls);

@@ -12,13 +12,24 @@
 using namespace Qt::StringLiterals;
 
 SongFile::SongFile(const QString &path)
-    : SongFile(EncodePath(path).constData())
 {
+    // The system reads a name only up to a NUL: it would open another file.
+    const QByteArray nativePath = EncodePath(path);
+    if (nativePath.contains('\0')) {
+        m_error = qt_error_string(EINVAL);
+        return;
+    }
+    open(nativePath.constData(), CurrentFolder);
 }
 
 static_assert(SongFile::CurrentFolder == AT_FDCWD);
 
 SongFile::SongFile(const char *nativePath, int folder)
+{
+    open(nativePath, folder);
+}
+
+void SongFile::open(const char *nativePath, int folder)
 {
     // The bare calls: QFile would stat the file twice on every open, doubling a probe.
     // O_NONBLOCK changes nothing for a regular file and keeps a FIFO from waiting.

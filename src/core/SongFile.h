@@ -32,6 +32,8 @@ public:
     int release();
 
 private:
+    void open(const char *nativePath, int folder);
+
     int m_fd = -1;
     qint64 m_size = 0;
     QString m_error;

@@ -1,7 +1,7 @@
 #include "SongListView.h"
 
+#include "FileUrl.h"
 #include "Fonts.h"
-#include "PathCodec.h"
 #include "SongList.h"
 
 #include <QAccessible>
@@ -11,7 +11,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -119,7 +120,9 @@ void SongListView::startDrag(Qt::DropActions)
 
 QStringList DroppedLocalFiles(const QMimeData *mime)
 {
-    return mime->hasUrls() ? LocalFilePaths(mime->urls()) : QStringList();
+    // Read from the bytes the desktop sent: Qt's reading would replace each byte of a
+    // line that is not UTF-8 unnoticed, and so name another file.
+    return UriListFilePaths(mime->data(u"text/uri-list"_s));
 }
 
 bool IsSongDrop(const QDropEvent *event)

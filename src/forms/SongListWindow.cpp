@@ -2,7 +2,7 @@
 
 #include "DesktopShell.h"
 #include "FileDialogs.h"
-#include "PathCodec.h"
+#include "FileUrl.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit6.h"
@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
-#include <QUrl>
 
 #include <algorithm>
 

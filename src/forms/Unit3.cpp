@@ -3,7 +3,7 @@
 #include "Fonts.h"
 #include "FormLook.h"
 #include "HandlerGuard.h"
-#include "IntegerText.h"
+#include "SkipSeconds.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -17,21 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int MinSeconds = 0;
-constexpr int MaxSeconds = 60;
-constexpr int DefaultSeconds = 30;
-
-// Typed seconds: anything that is not an integer in range falls back to the default
-// rather than to the nearest bound.
-int SecondsFromText(const QString &text)
-{
-    const auto value = ParseInteger(text);
-    return value && *value >= MinSeconds && *value <= MaxSeconds ? *value : DefaultSeconds;
-}
-
 void ValidateInto(QLineEdit *edit, QSlider *trackBar)
 {
-    const int seconds = SecondsFromText(edit->text());
+    const int seconds = TypedSkipSeconds(edit->text()).value_or(DefaultSkipSeconds);
     trackBar->setValue(seconds);
     edit->setText(QString::number(seconds));
 }
@@ -111,7 +99,7 @@ QLabel *TForm3::addLabel(QWidget *page, const QString &text, int x, int y)
 
 QLineEdit *TForm3::addEdit(QWidget *page, int x, int y)
 {
-    auto *edit = new QLineEdit(QString::number(DefaultSeconds), page);
+    auto *edit = new QLineEdit(QString::number(DefaultSkipSeconds), page);
     edit->setGeometry(x, y, 29, 20);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false); // digits only: no composition
     edit->installEventFilter(this);
@@ -122,8 +110,8 @@ QSlider *TForm3::addTrackBar(QWidget *page, int x, int y)
 {
     auto *trackBar = new QSlider(Qt::Horizontal, page);
     trackBar->setGeometry(x, y, 150, 31);
-    trackBar->setRange(MinSeconds, MaxSeconds);
-    trackBar->setValue(DefaultSeconds);
+    trackBar->setRange(MinSkipSeconds, MaxSkipSeconds);
+    trackBar->setValue(DefaultSkipSeconds);
     trackBar->setTickInterval(10);
     trackBar->setTickPosition(QSlider::TicksBelow);
     return trackBar;

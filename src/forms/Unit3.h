@@ -1,6 +1,8 @@
 #pragma once
 // Form3: the options dialog, whose controls the other windows read.
 
+#include "SkipSeconds.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -64,6 +66,6 @@ private:
 
     bool FSavedSpace = true;
     bool FSavedDetailGraph = false;
-    int FSavedBegin = 30;
-    int FSavedEnd = 30;
+    int FSavedBegin = DefaultSkipSeconds;
+    int FSavedEnd = DefaultSkipSeconds;
 };

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
-#include "PathCodec.h"
+#include "FileNameField.h"
+#include "FileUrl.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -8,7 +9,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -32,21 +32,6 @@ void acceptTypedNamesOutsideFilter(QFileDialog &dialog)
         model->setNameFilterDisables(true);
 }
 
-// A pattern typed in the name field, "*.wav" or "*.wav;*.aif", picks what the list shows.
-bool IsNamePattern(const QString &typed)
-{
-    return !typed.contains(u'"') && (typed.contains(u'*') || typed.contains(u'?'));
-}
-
-// The names in the field: one as it stands, or several each in quotes and apart by a
-// space, as the dialog writes a selection of several. A quote inside a name stays in it.
-QStringList TypedNames(const QString &typed)
-{
-    if (typed.size() < 2 || !typed.startsWith(u'"') || !typed.endsWith(u'"'))
-        return {typed};
-    return typed.mid(1, typed.size() - 2).split(u"\" \""_s);
-}
-
 // The open dialog, taking what the user typed in its name field as meant: a pattern
 // becomes the list's filter, and several names, or a name holding a quote, are each
 // the file they name, inside the filter or not. Everything else is the dialog's own.
@@ -61,20 +46,15 @@ public:
     void accept() override
     {
         auto *field = findChild<QLineEdit *>(u"fileNameEdit"_s);
-        const QString typed = field ? field->text() : QString();
+        const FileNameField typed = ReadFileNameField(field ? field->text() : QString());
         // The field keeps what was typed while it has the focus, even as files are chosen
         // in the list: the Open button then opens those files.
         const bool choseInList = field && !field->hasFocus() && filesChosenInList();
-        if (IsNamePattern(typed) && !choseInList) {
-            filterList(typed);
-            return;
-        }
-        const QStringList names = TypedNames(typed);
-        if (names.size() < 2 && !typed.contains(u'"')) {
-            QFileDialog::accept();
-            return;
-        }
-        acceptNames(names);
+        if (const auto *patterns = std::get_if<NamePatterns>(&typed); patterns && !choseInList)
+            return filterList(patterns->patterns);
+        if (const auto *names = std::get_if<TypedNames>(&typed))
+            return acceptNames(names->names);
+        QFileDialog::accept();
     }
 
 private:
@@ -87,10 +67,10 @@ private:
         });
     }
 
-    void filterList(const QString &pattern)
+    void filterList(const QStringList &patterns)
     {
         if (auto *model = listModel(*this))
-            model->setNameFilters(pattern.split(QRegularExpression(u"[;\\s]+"_s), Qt::SkipEmptyParts));
+            model->setNameFilters(patterns);
     }
 
     void acceptNames(const QStringList &names)

@@ -1,5 +1,5 @@
-// Paths in any bytes: decoded to text that encodes back to the same bytes, shown with
-// replacement marks, and carried through file URLs unchanged.
+// Paths in any bytes: decoded to text that encodes back to the same bytes, and shown with
+// replacement marks.
 #include "PathCodec.h"
 
 #include <QTest>
@@ -13,9 +13,6 @@ class TestPathCodec : public QObject
 private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
-    void urlRoundTrip_data();
-    void urlRoundTrip();
-    void urlsOfOtherSchemesNameNoFile();
 };
 
 void TestPathCodec::roundTrip_data()
@@ -51,35 +48,6 @@ void TestPathCodec::roundTrip()
     QTEST(ShownPath(path), "shown");
     if (QString::fromUtf8(bytes).toUtf8() == bytes)
         QCOMPARE(path, QString::fromUtf8(bytes)); // valid UTF-8 decodes as ever
-}
-
-void TestPathCodec::urlRoundTrip_data()
-{
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("ASCII with a space and a percent sign") << QByteArray("a b%41.wav");
-    QTest::newRow("UTF-8 Japanese") << u"曲 ｿﾝｸﾞ.wav"_s.toUtf8();
-    QTest::newRow("Shift-JIS") << QByteArray("\x8B\xC8.wav");
-    QTest::newRow("byte 0xFF") << QByteArray("a\xFF.wav");
-    QTest::newRow("Latin-1") << QByteArray("\xC9tude.wav");
-    QTest::newRow("encoded surrogate") << QByteArray("\xED\xB2\x80");
-}
-
-void TestPathCodec::urlRoundTrip()
-{
-    QFETCH(QByteArray, name);
-    const QByteArray bytes = "/m/" + name;
-    const QUrl url = LocalFileUrl(DecodePath(bytes));
-    QVERIFY(url.isLocalFile());
-    QCOMPARE(url.toEncoded(), "file://" + bytes.toPercentEncoding("/"));
-    // As a desktop drop hands it over: the text/uri-list line parsed again.
-    QCOMPARE(EncodePath(LocalFilePath(QUrl(QString::fromLatin1(url.toEncoded()))).value()), bytes);
-    QCOMPARE(EncodePath(LocalFilePath(url).value()), bytes);
-}
-
-void TestPathCodec::urlsOfOtherSchemesNameNoFile()
-{
-    QCOMPARE(LocalFilePath(QUrl(u"https://example.org/a.wav"_s)), std::nullopt);
-    QCOMPARE(LocalFilePath(QUrl(u"a.wav"_s)), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestPathCodec)

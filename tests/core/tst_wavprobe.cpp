@@ -29,6 +29,7 @@ private Q_SLOTS:
     void songName();
     void insertPosition();
     void onlyRegularFilesPass();
+    void nameCutByNulNamesNoFile();
     void namesInAnyBytes_data();
     void namesInAnyBytes();
     void sizeTextFollowsLocale();
@@ -228,6 +229,19 @@ void TestWavProbe::onlyRegularFilesPass()
     QVERIFY2(!fifo.readerWasStuck(), "the probe waited on the FIFO");
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(list.count(), 0);
+}
+
+// The system would read the name only up to the NUL and open the song before it.
+void TestWavProbe::nameCutByNulNamesNoFile()
+{
+    WavFolder folder;
+    const QString song = folder.writeWav(u"s01.wav"_s, CdSpec(5));
+    const QString cut = song + QChar(u'\0') + u".txt"_s;
+    SongList list;
+    QVERIFY(InsertSongItem(list, std::nullopt, song));
+    QVERIFY(!InsertSongItem(list, std::nullopt, cut));
+    QVERIFY(!ReadWavHeader(cut));
+    QCOMPARE(list.count(), 1);
 }
 
 void TestWavProbe::namesInAnyBytes_data()

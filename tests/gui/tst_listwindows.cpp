@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void statusRefreshDependsOnSource();
     void desktopDropInsertsAndSelectsAccepted();
     void desktopDropIgnoresRemoteUrls();
+    void desktopDropTakesOnlyThisMachinesFiles_data();
+    void desktopDropTakesOnlyThisMachinesFiles();
     void desktopDropBlock_data();
     void desktopDropBlock();
     void desktopDropOfAnyNamesPassesFifos();
@@ -292,6 +295,57 @@ void TestListWindows::desktopDropIgnoresRemoteUrls()
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Form1->ListView1->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+void TestListWindows::desktopDropTakesOnlyThisMachinesFiles_data()
+{
+    QTest::addColumn<int>("which");      // 0: the selection, 1: the pool
+    QTest::addColumn<QByteArray>("uri"); // %1 stands for the path of a song that is there
+    QTest::addColumn<bool>("taken");
+
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+    const QList<std::tuple<const char *, QByteArray, bool>> forms{
+        {"no host", "file://%1", true},
+        {"localhost", "file://localhost%1", true},
+        {"this machine's name", "file://" + machine + "%1", true},
+        {"another machine", "file://somehost%1", false},
+        {"user and password at another machine", "file://user:pw@host%1", false},
+        {"user at this machine", "file://user@localhost%1", false},
+        {"NUL before an extension", "file://%1%00.txt", false},
+    };
+    for (const int which : {0, 1}) {
+        for (const auto &[name, uri, taken] : forms)
+            QTest::addRow("%s, %s", which == 0 ? "selection" : "pool", name) << which << uri << taken;
+    }
+}
+
+// The song the URI's path names is there, but only a URI naming it on this machine, byte
+// for byte, adds it: another machine's file of the same path is another file.
+void TestListWindows::desktopDropTakesOnlyThisMachinesFiles()
+{
+    QFETCH(int, which);
+    QFETCH(QByteArray, uri);
+    QFETCH(bool, taken);
+    SongListWindow *window = listWindow(which);
+    const QByteArray song = QFile::encodeName(m_forms->folder.writeWav(u"s01.wav"_s, CdSpec(30)));
+    const QByteArray other = QFile::encodeName(m_forms->folder.writeWav(u"other.wav"_s, CdSpec(30)));
+    const QByteArray line = QByteArray(uri).replace("%1", song.toPercentEncoding("/"));
+    const auto drop = [window](const QByteArray &uriList) {
+        QMimeData mime;
+        mime.setData(u"text/uri-list"_s, uriList);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent dropped(QPointF(2, 2), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &dropped);
+        return enter.isAccepted();
+    };
+
+    QCOMPARE(drop(line + "\r\n"), taken);
+    QCOMPARE(captions(window->songs()), taken ? QStringList{u"s01"_s} : QStringList());
+    window->songs().clear();
+    drop("file://" + other.toPercentEncoding("/") + "\r\n" + line + "\r\n");
+    QCOMPARE(captions(window->songs()), taken ? (QStringList{u"other"_s, u"s01"_s}) : QStringList{u"other"_s});
+    QCOMPARE(selectedRows(window->songs()).size(), window->songs().count());
 }
 
 // What a file manager sends for files unpacked from a Japanese archive, with a FIFO

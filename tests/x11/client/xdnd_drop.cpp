@@ -1,6 +1,8 @@
 // Drops files onto a window through XDND, as a file manager would:
-//   xdnd_drop <window id> <x> <y> <file>...
-// (x, y) is a point on the screen. Exits 0 when the window accepted and finished the drop.
+//   xdnd_drop <window id> <x> <y> <file or URI>...
+// (x, y) is a point on the screen. An absolute path is sent as its file:// URL, anything
+// else as the URI it is, as an odd or hostile source would write it. Exits 0 when the
+// window accepted and finished the drop.
 #include "XdndSource.h"
 
 #include <cctype>
@@ -33,7 +35,7 @@ std::string fileUrl(const std::string &path)
 int main(int argc, char **argv)
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <window id> <x> <y> <file>...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <window id> <x> <y> <file or URI>...\n", argv[0]);
         return 2;
     }
     const XcbSession session;
@@ -43,7 +45,7 @@ int main(int argc, char **argv)
     }
     std::string uriList;
     for (int i = 4; i < argc; ++i)
-        uriList += fileUrl(argv[i]) + "\r\n";
+        uriList += (argv[i][0] == '/' ? fileUrl(argv[i]) : std::string(argv[i])) + "\r\n";
 
     XdndSource source(session);
     const auto target = xcb_window_t(std::strtoul(argv[1], nullptr, 0));

@@ -1,0 +1,56 @@
+// libFuzzer target: the text of the add dialog's name field read into patterns or into
+// the names it opens. A pattern never becomes a name, every name comes from the text,
+// and several names written as the dialog writes them come back as they were.
+#include "FileNameField.h"
+#include "Property.h"
+
+#include <cstdint>
+
+namespace {
+
+void checkReading(const QString &typed)
+{
+    const FileNameField field = ReadFileNameField(typed);
+    const bool quoted = typed.contains(u'"');
+    const bool wildcard = typed.contains(u'*') || typed.contains(u'?');
+    check(std::holds_alternative<NamePatterns>(field) == (!quoted && wildcard), "patterns are what has a wildcard");
+    check(std::holds_alternative<TypedNames>(field) == quoted, "names are what has a quote");
+    if (const auto *patterns = std::get_if<NamePatterns>(&field)) {
+        qsizetype from = 0;
+        for (const QString &pattern : patterns->patterns) {
+            check(!pattern.isEmpty() && !pattern.contains(u';'), "a pattern is one pattern");
+            from = typed.indexOf(pattern, from);
+            check(from >= 0, "each pattern stands in the text, in order");
+            from += pattern.size();
+        }
+    }
+    if (const auto *names = std::get_if<TypedNames>(&field)) {
+        const bool several = typed.size() >= 2 && typed.startsWith(u'"') && typed.endsWith(u'"');
+        check(several || names->names.size() == 1, "one name unless in quotes");
+        const QString written = several ? QString(u'"' + names->names.join(QStringLiteral("\" \"")) + u'"')
+                                        : names->names[0];
+        check(written == typed, "the names are the text, nothing added or lost");
+    }
+}
+
+// Names chosen in the list, as the dialog writes several of them into the field.
+void checkChosenNames(const QString &text)
+{
+    const QStringList names = text.split(u'\n');
+    if (names.size() < 2 || text.contains(u'"'))
+        return;
+    const QString written = u'"' + names.join(QStringLiteral("\" \"")) + u'"';
+    const FileNameField field = ReadFileNameField(written);
+    const auto *read = std::get_if<TypedNames>(&field);
+    check(read && read->names == names, "several chosen names come back as they were");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString typed = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkReading(typed);
+    checkChosenNames(typed);
+    return 0;
+}
