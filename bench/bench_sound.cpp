@@ -155,8 +155,9 @@ Heard Follow(const MonitorRecording &monitor, const QList<qint16> &samples, cons
         if (piece.kind == TracePiece::Kind::Song) {
             if (piece.song != expected && piece.song != expected - 1)
                 return heard;
+            // The arrival estimate may run a little early on an idle null sink.
             if (!started)
-                heard.firstMs = double(monitor.heardAtMs(atFrame) - startedAtMs);
+                heard.firstMs = std::max(0.0, double(monitor.heardAtMs(atFrame) - startedAtMs));
             started = true;
             expected = piece.song + 1;
         } else if (piece.kind == TracePiece::Kind::Silence && started && expected < songs.size()) {

@@ -153,6 +153,9 @@ void PulseAudioDevice::resumeOutput()
         return;
     }
     m_output->resume();
+    // Paused as its end came in: its end is told again, now that the play runs.
+    if (m_output->runEnded())
+        post(m_run, OutputStream::Event::Finished);
 }
 
 qint64 PulseAudioDevice::outputPosition() const

@@ -47,6 +47,8 @@ public:
     // The read-ahead has frames that a write found missing.
     void framesArrived();
 
+    // The current run's last frame has been written.
+    bool runEnded() const { return m_run != 0 && m_runEnded; }
     // The song frame of the current run being heard: its first until it is heard; it never
     // goes back, and stays where it was when the server no longer tells.
     qint64 heardSongFrame() const;

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void cutShortGivesOneNoticeAfterTheCommand();
     void positionFollowsRealTime();
     void pauseHoldsThePosition();
+    void pausedAsItsEndCameIn();
     void soundComesOut_data();
     void soundComesOut();
     void refusesWhatItCannotPlay_data();
@@ -151,6 +153,29 @@ void TestAudioDevice::pauseHoldsThePosition()
     QVERIFY(notices.wait(3000));
     QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
     QCOMPARE(device.position(), 1500);
+}
+
+// Paused after the song's end was written but before that was told: the play, resumed,
+// still ends with its one notice.
+void TestAudioDevice::pausedAsItsEndCameIn()
+{
+    PulseAudioDevice device;
+    QSignalSpy notices(&device, &AudioDevice::notify);
+    device.open(tone(u"end.wav"_s, ToneSpec{.milliseconds = 300}));
+    device.play();
+    QThread::msleep(800); // the end is written and told meanwhile, the telling left waiting
+    device.pause();
+    QTest::qWait(200);
+    QCOMPARE(notices.size(), 0);
+    QCOMPARE(device.mode(), AudioDevice::Mode::Paused);
+    const quint64 resumed = device.play();
+    QVERIFY(notices.wait(3000));
+    QTest::qWait(200);
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices[0].first().value<Notice>(), Notice::Superseded);
+    QCOMPARE(notices[1].first().value<Notice>(), Notice::Successful);
+    QCOMPARE(notices[1].at(1).toULongLong(), resumed);
+    QCOMPARE(device.mode(), AudioDevice::Mode::Stopped);
 }
 
 void TestAudioDevice::soundComesOut_data()
