@@ -83,6 +83,7 @@ private Q_SLOTS:
     void songsJoinAsOnTheDisc_data();
     void songsJoinAsOnTheDisc();
     void pauseResumeAndSeekLandToTheSample();
+    void pickingAnotherSongCutsTheOldOneAtOnce();
     void serverKilledMidSong_data();
     void serverKilledMidSong();
     void closingReturnsAtOnce_data();
@@ -345,6 +346,40 @@ void TestSoundOutput::pauseResumeAndSeekLandToTheSample()
     QVERIFY2(std::abs(FramesOfMs(pausedAt) - heard[2].first) <= GapSlack, qPrintable(what));
     const qint64 lengthMs = MsOfFrames(Frames);
     QVERIFY2(heard[3].first == FramesOfMs(lengthMs / 100 * 75) && heard[3].last == Frames - 1, qPrintable(what));
+}
+
+// Next in the middle of a song: the old song stops where it was heard when the button was
+// pressed, and the next starts soon after, from its first frame.
+void TestSoundOutput::pickingAnotherSongCutsTheOldOneAtOnce()
+{
+    setSongs(QList<PlannedSong>{PlannedSong{FramesOfMs(4000)}, PlannedSong{FramesOfMs(1500)}});
+    MonitorRecording monitor(100, 2);
+    QTest::qWait(2500);
+    Form5->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 1200, 5000);
+    const qint64 pickedAt = m_device->position();
+    Form5->BitBtnNextClick();
+    QTRY_VERIFY_WITH_TIMEOUT(Form5->player().songNo() == 2 && m_device->mode() == AudioDevice::Mode::Stopped, 10000);
+    QTest::qWait(800);
+    const QList<qint16> samples = monitor.stop();
+    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
+    if (!SONGLOFT_TIMES_SOUND)
+        QSKIP("played through; heard and timed in the build users run");
+
+    QList<TracePiece> heard = Inner(Trace(samples));
+    const QString what = Describe(heard) + u"; picked at %1 ms"_s.arg(pickedAt);
+    qInfo().noquote() << what;
+    using K = TracePiece::Kind;
+    // Between the two, as little silence as a new start takes, if any.
+    qint64 silence = 0;
+    if (heard.size() == 3 && heard[1].kind == K::Silence)
+        silence = heard.takeAt(1).frames;
+    QVERIFY2(heard.size() == 2 && heard[0].kind == K::Song && heard[0].song == 0 && heard[1].kind == K::Song
+                 && heard[1].song == 1 && heard[1].first == 0 && heard[1].last == FramesOfMs(1500) - 1,
+             qPrintable(what));
+    const qint64 lateMs = MsOfFrames(heard[0].last) - pickedAt;
+    QVERIFY2(lateMs >= -10 && lateMs <= 50, qPrintable(what));
+    QVERIFY2(MsOfFrames(silence) <= 50, qPrintable(what));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()
