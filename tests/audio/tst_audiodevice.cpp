@@ -36,6 +36,7 @@ private Q_SLOTS:
     void fifoIsRefusedAtOnce();
     void namesInAnyBytesPlay();
     void answersWhileTheDiskIsSlow();
+    void closedWhileItsFileIsRead();
 
 private:
     QString tone(const QString &name, const ToneSpec &spec = {});
@@ -323,6 +324,25 @@ void TestAudioDevice::answersWhileTheDiskIsSlow()
     QVERIFY(notices.wait(5000));
     QCOMPARE(notices.first().first().value<Notice>(), Notice::Successful);
     QCOMPARE(device.position(), 1000);
+}
+
+// Closed, then gone, while the read-ahead still waits on the song's file: the close returns at
+// once, and the read, when it ends, reaches only the file it shares.
+void TestAudioDevice::closedWhileItsFileIsRead()
+{
+    WavFolder backing;
+    backing.write(u"slow.wav"_s, ToneWav(ToneSpec{.milliseconds = 1000}));
+    const SlowFolder slow(QStringLiteral(SONGLOFT_SLOWFS), backing.path(), 1000, 1024);
+    QVERIFY2(slow.problem().isEmpty(), qPrintable(slow.problem()));
+    auto device = std::make_unique<PulseAudioDevice>();
+    device->open(slow.path() + u"/slow.wav"_s);
+    device->play();
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    device->close();
+    QVERIFY2(clock.elapsed() < 100, qPrintable(u"closing took %1 ms"_s.arg(clock.elapsed())));
+    device.reset();
 }
 
 QTEST_GUILESS_MAIN(TestAudioDevice)
