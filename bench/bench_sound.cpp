@@ -179,16 +179,20 @@ Heard Follow(const MonitorRecording &monitor, const QList<qint16> &samples, cons
     return heard;
 }
 
-// Records while `start` runs and until `done`, then traces the songs.
+// Records while `start` runs and until `done`, then traces the songs; `playCpu`, when
+// given, gets the CPU seconds this process took from the start to `done`.
 template<typename Start, typename Done>
-Heard Listen(const QList<qint64> &songs, bool gap, Start start, Done done)
+Heard Listen(const QList<qint64> &songs, bool gap, Start start, Done done, double *playCpu = nullptr)
 {
     MonitorRecording monitor(100, 2);
     // An idle null sink has rendered silence ahead; a new stream waits behind it.
     RunUntil([&] { return monitor.nowMs() >= 2500; }, 10);
     const qint64 startedAt = monitor.nowMs();
+    const double cpuBefore = CpuSeconds();
     start();
     RunUntil(done, PollMs);
+    if (playCpu)
+        *playCpu = CpuSeconds() - cpuBefore;
     const qint64 endAt = monitor.nowMs() + 800;
     RunUntil([&] { return monitor.nowMs() >= endAt; }, 10);
     return Follow(monitor, monitor.stop(), songs, gap, startedAt);
@@ -327,7 +331,8 @@ private:
 };
 
 // A long play, song after song with no gap, while two busy loops run: the underruns the
-// server reports, the frames lost or put in, and the CPU of this process while it plays.
+// server reports, the frames lost or put in, and the CPU of this process while it plays
+// (the recorder's reading of the monitor included, for the floor as for the player).
 QList<qint64> LongPlay(qint64 seconds)
 {
     return QList<qint64>(qsizetype(seconds / 30), 30 * Rate + 17);
@@ -339,12 +344,11 @@ void RunLongPlay(benchmark::State &state, Play play)
     const QList<qint64> frames = LongPlay(state.range(0));
     for (auto _ : state) {
         const BusyLoops busy;
-        const double before = CpuSeconds();
         QElapsedTimer clock;
         clock.start();
         int underflows = 0;
-        const Heard heard = play(frames, underflows);
-        const double cpu = CpuSeconds() - before;
+        double cpu = 0;
+        const Heard heard = play(frames, underflows, cpu);
         state.SetIterationTime(double(clock.elapsed()) / 1000);
         if (!heard.ok) {
             state.SkipWithError("the songs were not heard in order");
@@ -353,17 +357,17 @@ void RunLongPlay(benchmark::State &state, Play play)
         state.counters["underruns"] = underflows;
         state.counters["inserted_frames"] = double(heard.inserted);
         state.counters["lost_frames"] = double(heard.lost);
-        state.counters["cpu_percent_of_a_core"] = 100 * cpu / (double(clock.elapsed()) / 1000);
+        state.counters["cpu_percent_of_a_core"] = 100 * cpu / double(state.range(0));
     }
 }
 
 void BM_LongPlayWithBusyLoops(benchmark::State &state)
 {
-    RunLongPlay(state, [](const QList<qint64> &frames, int &underflows) {
+    RunLongPlay(state, [](const QList<qint64> &frames, int &underflows, double &cpu) {
         WavFolder folder;
         PlayerUnderTest player(folder, frames, false);
         const Heard heard = Listen(
-            frames, false, [] { Form5->show(); }, [&] { return player.finished(); });
+            frames, false, [] { Form5->show(); }, [&] { return player.finished(); }, &cpu);
         underflows = player.device().underflows();
         Form5->Button1Click();
         return heard;
@@ -373,10 +377,10 @@ BENCHMARK(BM_LongPlayWithBusyLoops)->Arg(600)->UseManualTime()->Iterations(1)->U
 
 void BM_LongPlayWithBusyLoops_BareClient(benchmark::State &state)
 {
-    RunLongPlay(state, [](const QList<qint64> &frames, int &underflows) {
+    RunLongPlay(state, [](const QList<qint64> &frames, int &underflows, double &cpu) {
         BareClient client(IdentitySongs(frames), false);
         const Heard heard = Listen(
-            frames, false, [&] { client.start(); }, [&] { return client.done(); });
+            frames, false, [&] { client.start(); }, [&] { return client.done(); }, &cpu);
         underflows = client.underflows();
         return heard;
     });
