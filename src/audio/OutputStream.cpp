@@ -120,6 +120,7 @@ void OutputStream::resume()
 {
     m_paused = false;
     m_pausedAt.reset();
+    m_pausedTiming.reset();
     if (m_stream)
         m_pausing.reset(pa_stream_cork(m_stream.get(), 0, nullptr, nullptr));
 }
@@ -128,7 +129,7 @@ void OutputStream::corked(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
     if (success && self->m_paused)
-        self->m_pausing.reset(pa_stream_update_timing_info(stream, &OutputStream::pausedTimingUpdated, self));
+        self->m_pausedTiming.reset(pa_stream_update_timing_info(stream, &OutputStream::pausedTimingUpdated, self));
 }
 
 void OutputStream::pausedTimingUpdated(pa_stream *stream, int success, void *output)

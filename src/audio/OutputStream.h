@@ -80,6 +80,7 @@ private:
     StreamHandle m_stream;
     OperationHandle m_timing;
     OperationHandle m_pausing;
+    OperationHandle m_pausedTiming;
     std::vector<qint32> m_scratch;
 
     // Where the next frame goes, counted in frames from the stream's start as the server
