@@ -45,19 +45,22 @@ private:
             return;
         }
         // weston makes its frame at the screen's corner and moves it into place once the
-        // window has drawn itself. Watching comes before looking, so no move slips by.
+        // window has drawn itself. Watching comes before looking, so no move slips by; the
+        // frame is measured again once in place, as it may have moved since the first look.
         auto *watch = new FrameMoveWatch(m_window);
         connect(watch, &FrameMoveWatch::frameMoved, this, [this, watch] {
             if (frameInPlace()) {
                 watch->deleteLater();
-                fit(FrameAround(*m_window, m_outer.topLeft()).frame);
+                fitPlacedFrame();
             }
         });
         if (frameInPlace()) {
             watch->deleteLater();
-            fit(placement.frame);
+            fitPlacedFrame();
         }
     }
+
+    void fitPlacedFrame() { fit(FrameAround(*m_window, m_outer.topLeft()).frame); }
 
     bool frameInPlace() const { return FrameWindowOrigin(*m_window).value_or(QPoint()) != QPoint(); }
 
