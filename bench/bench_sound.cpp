@@ -28,6 +28,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -195,6 +196,16 @@ Heard Listen(const QList<qint64> &songs, bool gap, Start start, Done done, doubl
         *playCpu = CpuSeconds() - cpuBefore;
     const qint64 endAt = monitor.nowMs() + 800;
     RunUntil([&] { return monitor.nowMs() >= endAt; }, 10);
+    // On a busy machine the recording may run behind what the sink played: it is let catch
+    // up until it holds the last song's last frame and silence after it, or for 10 s.
+    const auto heardOut = [&] {
+        const QList<TracePiece> tail = Trace(monitor.recent(4000));
+        const auto lastSong = std::find_if(
+            tail.rbegin(), tail.rend(), [](const TracePiece &piece) { return piece.kind == TracePiece::Kind::Song; });
+        return lastSong != tail.rend() && lastSong != tail.rbegin() && lastSong->song == songs.size() - 1
+               && lastSong->last == songs.back() - 1;
+    };
+    RunUntil([&] { return heardOut() || monitor.nowMs() >= endAt + 10000; }, 100);
     return Follow(monitor, monitor.stop(), songs, gap, startedAt);
 }
 

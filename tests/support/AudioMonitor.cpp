@@ -56,6 +56,16 @@ QList<qint16> MonitorRecording::stop()
     return samples;
 }
 
+QList<qint16> MonitorRecording::recent(int ms) const
+{
+    const qsizetype frameBytes = 2 * m_channels;
+    const qsizetype whole = m_bytes.size() / frameBytes * frameBytes;
+    const qsizetype from = std::max<qsizetype>(0, whole - qsizetype(ms) * Rate / 1000 * frameBytes);
+    QList<qint16> samples((whole - from) / 2);
+    std::memcpy(samples.data(), m_bytes.constData() + from, size_t(samples.size()) * 2);
+    return samples;
+}
+
 // A sample arrives after it was heard: counted back from the last arrival seen.
 qint64 MonitorRecording::heardAtMs(qsizetype index) const
 {
