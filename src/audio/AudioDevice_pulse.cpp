@@ -86,8 +86,8 @@ void PulseAudioDevice::startOutput(qint64 fromMs, std::chrono::milliseconds paus
     ++m_run;
     m_release.stop();
     // A stop that came just before is made by this play's start, with no silence between.
-    const bool follow = std::exchange(m_followOn, false) && !std::exchange(m_stopPending, false);
-    m_stopPending = false;
+    const bool stopPending = std::exchange(m_stopPending, false);
+    const bool follow = std::exchange(m_followOn, false) && !stopPending;
     const qint64 first = std::min(framesOfMs(fromMs), m_song->frames());
     m_readAhead.start(m_song, first, m_run);
     if (const std::optional<QString> failure = startRun(first, framesOfMs(pauseBefore.count()), follow))

@@ -141,8 +141,7 @@ void OutputStream::pausedTimingUpdated(pa_stream *stream, int success, void *out
     self->m_pausedAt = qint64(timing->read_index / qint64(self->m_frameBytes));
     // The truth, even where the estimate at the command had run ahead of it.
     if (self->m_songStart)
-        self->m_lastHeard = self->m_first
-                            + std::clamp<qint64>(*self->m_pausedAt - *self->m_songStart, 0, self->m_songWritten);
+        self->m_lastHeard = self->songFrameAt(*self->m_pausedAt);
 }
 
 void OutputStream::lost()
@@ -162,8 +161,14 @@ qint64 OutputStream::heardSongFrame() const
 {
     const std::optional<qint64> heard = heardStreamFrame();
     if (m_songStart && heard)
-        m_lastHeard = std::max(m_lastHeard, m_first + std::clamp<qint64>(*heard - *m_songStart, 0, m_songWritten));
+        m_lastHeard = std::max(m_lastHeard, songFrameAt(*heard));
     return m_lastHeard;
+}
+
+// The song frame that the stream's frame holds, within what of the run was written.
+qint64 OutputStream::songFrameAt(qint64 streamFrame) const
+{
+    return m_first + std::clamp<qint64>(streamFrame - *m_songStart, 0, m_songWritten);
 }
 
 std::optional<qint64> OutputStream::heardStreamFrame() const

@@ -69,6 +69,7 @@ private:
     bool write(const qint32 *samples, qint64 frames);
     void endRun();
     std::optional<qint64> heardStreamFrame() const;
+    qint64 songFrameAt(qint64 streamFrame) const; // once the run's first frame is written
     qint64 bufferFrames() const;
     qint64 framesOf(size_t bytes) const { return qint64(bytes / m_frameBytes); }
 

@@ -36,7 +36,7 @@ public:
 
     PlayerController &player() { return m_player; }
     const PlayerController &player() const { return m_player; }
-    // The wait between opening a song and playing it (milliseconds); tests replace it.
+    // The hold of the dialog while the gap's silence plays (milliseconds); tests replace it.
     void setGapWait(std::function<void(int)> wait) { m_player.setGapWait(std::move(wait)); }
 
     // The dialog's handlers, each the player's own.

@@ -113,10 +113,10 @@ void AudioDevice::requireOpen() const
 // A play in progress or paused stops where it was heard last and gives its notice.
 void AudioDevice::cutShort()
 {
-    if (m_mode == Mode::Playing || m_mode == Mode::Paused)
+    if (m_mode == Mode::Playing || m_mode == Mode::Paused) {
         m_position = outputPosition();
-    if (m_mode == Mode::Playing || m_mode == Mode::Paused)
         stopOutput();
+    }
     m_mode = Mode::Stopped;
     if (m_playOutstanding)
         endPlay(Notice::Aborted);
