@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -32,11 +33,21 @@ Reply<xcb_query_tree_reply_t> TreeAbove(xcb_connection_t *connection, const QWid
     return Reply<xcb_query_tree_reply_t>(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
 }
 
-std::optional<QPoint> OriginOnScreen(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+// The X server counts in device pixels, the program in Qt's: scaled (QT_SCALE_FACTOR, a
+// HiDPI screen) about the screen's top left corner, which both count alike.
+QPoint FromDevicePixels(const QWidget &widget, QPoint devicePoint)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const QPoint corner = widget.screen() ? widget.screen()->geometry().topLeft() : QPoint();
+    return corner + (QPointF(devicePoint - corner) / ratio).toPoint();
+}
+
+std::optional<QPoint> OriginOnScreen(const QWidget &widget, xcb_connection_t *connection, xcb_window_t window,
+                                     xcb_window_t root)
 {
     const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
-    return origin ? std::optional(QPoint(origin->dst_x, origin->dst_y)) : std::nullopt;
+    return origin ? std::optional(FromDevicePixels(widget, QPoint(origin->dst_x, origin->dst_y))) : std::nullopt;
 }
 
 // The window manager's window that holds `tree`'s window, if any.
@@ -55,7 +66,7 @@ std::optional<QPoint> ClientOriginOnScreen(const QWidget &window)
     const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, window);
     if (!tree)
         return std::nullopt;
-    return OriginOnScreen(connection, xcb_window_t(window.internalWinId()), tree->root);
+    return OriginOnScreen(window, connection, xcb_window_t(window.internalWinId()), tree->root);
 }
 
 std::optional<QPoint> FrameWindowOrigin(const QWidget &window)
@@ -63,7 +74,7 @@ std::optional<QPoint> FrameWindowOrigin(const QWidget &window)
     xcb_connection_t *connection = X11Connection();
     const Reply<xcb_query_tree_reply_t> tree = TreeAbove(connection, window);
     const std::optional<xcb_window_t> frame = FrameWindow(tree);
-    return frame ? OriginOnScreen(connection, *frame, tree->root) : std::nullopt;
+    return frame ? OriginOnScreen(window, connection, *frame, tree->root) : std::nullopt;
 }
 
 FrameMoveWatch::FrameMoveWatch(QWidget *window)

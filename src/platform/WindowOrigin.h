@@ -12,6 +12,8 @@
 
 class QWidget;
 
+// Positions are Qt's (device-independent) pixels, as the widget's geometry counts them.
+
 // The client area's top left corner on the screen; none where the window system cannot say.
 std::optional<QPoint> ClientOriginOnScreen(const QWidget &window);
 
