@@ -255,6 +255,42 @@ private:
     bool m_ok = true;
 };
 
+// cdrdao's reading of `file`, run in `folder`: it takes the file without a word, lays out
+// the tracks and pauses as planned and, with `checkData`, would write exactly the planned
+// samples. `size` is what toc-size says, in frames.
+void judgeWithCdrdao(const QString &file, const QString &folder, const Selection &selection, bool pauses,
+                     bool checkData, qint64 &size)
+{
+    const QStringList onFile{file};
+    const Cdrdao info = run(u"cdrdao"_s, QStringList{u"toc-info"_s} + onFile, folder);
+    QVERIFY2(info.exitCode == 0, info.errors.constData());
+    QVERIFY2(!info.errors.contains("ERROR") && !info.errors.contains("WARNING"), info.errors.constData());
+    QVERIFY(info.out.contains(QByteArray(QByteArray::number(selection.list().count()) + " tracks")));
+
+    const ShownLayout expected = selection.expectedLayout(pauses);
+    const Cdrdao sized = run(u"cdrdao"_s, QStringList{u"toc-size"_s} + onFile, folder);
+    QCOMPARE(sized.exitCode, 0);
+    size = sized.out.trimmed().toLongLong();
+    QCOMPARE(size, expected.end);
+
+    const Cdrdao shown = run(u"cdrdao"_s, QStringList{u"show-toc"_s} + onFile, folder);
+    QCOMPARE(shown.exitCode, 0);
+    const ShownLayout layout = parseShowToc(shown.out);
+    QCOMPARE(layout.starts, expected.starts);
+    QCOMPARE(layout.pregaps, expected.pregaps);
+    QCOMPARE(layout.end, expected.end);
+
+    if (!checkData)
+        return;
+    const Cdrdao data = run(u"cdrdao"_s, QStringList{u"show-data"_s} + onFile, folder);
+    QCOMPARE(data.exitCode, 0);
+    const std::vector<quint32> disc = parseShowData(data.out);
+    const std::vector<quint32> planned = selection.expectedData(pauses);
+    QCOMPARE(disc.size(), planned.size());
+    const auto differ = std::mismatch(disc.begin(), disc.end(), planned.begin());
+    QVERIFY2(differ.first == disc.end(), qPrintable(u"sample %1"_s.arg(differ.first - disc.begin())));
+}
+
 SongSpecs manySongs(int count)
 {
     SongSpecs songs;
@@ -422,26 +458,13 @@ void TestDiscToc::cdrdaoWritesThePlan()
     }
     const QStringList onToc{selection.tocPath()};
     const QString elsewhere = m_elsewhere.path();
-
-    const Cdrdao info = run(u"cdrdao"_s, QStringList{u"toc-info"_s} + onToc, elsewhere);
-    QVERIFY2(info.exitCode == 0, info.errors.constData());
-    QVERIFY2(!info.errors.contains("ERROR") && !info.errors.contains("WARNING"), info.errors.constData());
-    QVERIFY(info.out.contains(QByteArray(QByteArray::number(songs.size()) + " tracks")));
-
-    const ShownLayout expected = selection.expectedLayout(pauses);
-    const Cdrdao size = run(u"cdrdao"_s, QStringList{u"toc-size"_s} + onToc, elsewhere);
-    QCOMPARE(size.exitCode, 0);
-    QCOMPARE(size.out.trimmed().toLongLong(), expected.end);
+    qint64 size = 0;
+    judgeWithCdrdao(selection.tocPath(), elsewhere, selection, pauses, checkData, size);
+    if (QTest::currentTestFailed())
+        return;
     // The tool tip's length counts the lead-in's pause too, with the gap on or off.
-    QCOMPARE(size.out.trimmed().toLongLong() + Pause, TotalSongs(selection.list()).fit.discFrames(pauses));
+    QCOMPARE(size + Pause, TotalSongs(selection.list()).fit.discFrames(pauses));
     QCOMPARE(toc.fit.discFrames(pauses), TotalSongs(selection.list()).fit.discFrames(pauses));
-
-    const Cdrdao shown = run(u"cdrdao"_s, QStringList{u"show-toc"_s} + onToc, elsewhere);
-    QCOMPARE(shown.exitCode, 0);
-    const ShownLayout layout = parseShowToc(shown.out);
-    QCOMPARE(layout.starts, expected.starts);
-    QCOMPARE(layout.pregaps, expected.pregaps);
-    QCOMPARE(layout.end, expected.end);
 
     QStringList names{discTitle};
     for (int row = 0; row < selection.list().count(); ++row)
@@ -458,16 +481,6 @@ void TestDiscToc::cdrdaoWritesThePlan()
     QCOMPARE(cddb.exitCode, 0);
     QCOMPARE(parseCddbTitles(cddb.out), cdText ? titles : QList<QByteArray>(songs.size() + 1));
     QCOMPARE(toc.text.contains("\n// No CD-TEXT: "), !cdText);
-
-    if (!checkData)
-        return;
-    const Cdrdao data = run(u"cdrdao"_s, QStringList{u"show-data"_s} + onToc, elsewhere);
-    QCOMPARE(data.exitCode, 0);
-    const std::vector<quint32> disc = parseShowData(data.out);
-    const std::vector<quint32> planned = selection.expectedData(pauses);
-    QCOMPARE(disc.size(), planned.size());
-    const auto differ = std::mismatch(disc.begin(), disc.end(), planned.begin());
-    QVERIFY2(differ.first == disc.end(), qPrintable(u"sample %1"_s.arg(differ.first - disc.begin())));
 }
 
 // 99 titles of 40 characters need some 340 packs of the 253 a CD-TEXT block has for them.
@@ -516,25 +529,11 @@ void TestDiscToc::cdrdaoReadsTheImage()
     QCOMPARE(written.load(), writer.totalBytes());
     QCOMPARE(QFileInfo(folder + u"/Songloft.wav"_s).size() + QFileInfo(sheet).size(), writer.totalBytes());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{u"Songloft.cue"_s, u"Songloft.wav"_s}));
-    const QStringList onSheet{u"Songloft.cue"_s};
-
-    const Cdrdao info = run(u"cdrdao"_s, QStringList{u"toc-info"_s} + onSheet, folder);
-    QVERIFY2(info.exitCode == 0, info.errors.constData());
-    QVERIFY2(!info.errors.contains("ERROR") && !info.errors.contains("WARNING"), info.errors.constData());
-    QVERIFY(info.out.contains(QByteArray(QByteArray::number(songs.size()) + " tracks")));
-
-    const ShownLayout expected = selection.expectedLayout(pauses);
-    const Cdrdao size = run(u"cdrdao"_s, QStringList{u"toc-size"_s} + onSheet, folder);
-    QCOMPARE(size.exitCode, 0);
-    QCOMPARE(size.out.trimmed().toLongLong(), expected.end);
-    QCOMPARE(size.out.trimmed().toLongLong() + Pause, planned);
-
-    const Cdrdao shown = run(u"cdrdao"_s, QStringList{u"show-toc"_s} + onSheet, folder);
-    QCOMPARE(shown.exitCode, 0);
-    const ShownLayout layout = parseShowToc(shown.out);
-    QCOMPARE(layout.starts, expected.starts);
-    QCOMPARE(layout.pregaps, expected.pregaps);
-    QCOMPARE(layout.end, expected.end);
+    qint64 size = 0;
+    judgeWithCdrdao(u"Songloft.cue"_s, folder, selection, pauses, checkData, size);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(size + Pause, planned);
 
     // The titles, when each is plain ASCII that every reader takes; K3b reads them.
     QFile sheetFile(sheet);
@@ -558,16 +557,6 @@ void TestDiscToc::cdrdaoReadsTheImage()
             expectedTitles << name.toLatin1();
     }
     QCOMPARE(titles, expectedTitles);
-
-    if (!checkData)
-        return;
-    const Cdrdao data = run(u"cdrdao"_s, QStringList{u"show-data"_s} + onSheet, folder);
-    QCOMPARE(data.exitCode, 0);
-    const std::vector<quint32> disc = parseShowData(data.out);
-    const std::vector<quint32> samples = selection.expectedData(pauses);
-    QCOMPARE(disc.size(), samples.size());
-    const auto differ = std::mismatch(disc.begin(), disc.end(), samples.begin());
-    QVERIFY2(differ.first == disc.end(), qPrintable(u"sample %1"_s.arg(differ.first - disc.begin())));
 }
 
 // An image holds the songs' samples, whatever their names; but the disc's limits and a

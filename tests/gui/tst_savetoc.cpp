@@ -71,6 +71,39 @@ QList<ShownBox> boxesShownBy(const std::function<void()> &act, QMessageBox::Stan
     return boxes;
 }
 
+// The real save dialog, asked for `request`: `act` works its list of types and its name
+// field once it shows. The choice is empty when the dialog never showed.
+SaveFileChoice answerRealDialog(const SaveFileRequest &request,
+                                const std::function<void(QFileDialog *, QComboBox *, QLineEdit *)> &act)
+{
+    QTimer actor;
+    bool acted = false;
+    QObject::connect(&actor, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || acted)
+            return;
+        acted = true;
+        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (types && name)
+            act(dialog, types, name);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    actor.start(20);
+    QtFileDialogs dialogs;
+    const SaveFileChoice choice = dialogs.saveFile(nullptr, request);
+    return acted ? choice : SaveFileChoice{};
+}
+
+// Types `text` into the name field and presses Enter, as the user saves.
+void typeName(QLineEdit *name, const QString &text)
+{
+    name->setFocus();
+    name->setText(text);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 // What makes cdrdao refuse a selection of a good first song and whatever follows it.
 enum class Fault {
     TooManySongs,
@@ -369,34 +402,18 @@ void TestSaveToc::dialogAddsTheChosenTypesSuffix()
     Form1->FileMenuSaveAsClick(); // the fake dialog cancels; the request is what counts
     const SaveFileRequest request = m_forms->fakes.dialogs.saveRequests.constFirst();
 
-    QTimer actor;
-    bool acted = false;
     QString folder;
-    QObject::connect(&actor, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || acted)
-            return;
-        acted = true;
-        dialog->setDirectory(m_forms->folder.path());
-        folder = dialog->directory().absolutePath();
-        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
-        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        QVERIFY(types && name);
-        QCOMPARE(types->count(), 4);
-        types->setFocus();
-        for (int step = 0; step < type; ++step)
-            QTest::keyClick(types, Qt::Key_Down);
-        QCOMPARE(types->currentIndex(), type);
-        name->setFocus();
-        name->setText(typed);
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    actor.start(20);
-    QtFileDialogs dialogs;
-    const SaveFileChoice choice = dialogs.saveFile(nullptr, request);
-    QVERIFY(acted);
+    const SaveFileChoice choice = answerRealDialog(request,
+                                                   [&](QFileDialog *dialog, QComboBox *types, QLineEdit *name) {
+                                                       dialog->setDirectory(m_forms->folder.path());
+                                                       folder = dialog->directory().absolutePath();
+                                                       QCOMPARE(types->count(), 4);
+                                                       types->setFocus();
+                                                       for (int step = 0; step < type; ++step)
+                                                           QTest::keyClick(types, Qt::Key_Down);
+                                                       QCOMPARE(types->currentIndex(), type);
+                                                       typeName(name, typed);
+                                                   });
     QCOMPARE(choice.fileName, folder + u'/' + file);
     QCOMPARE(choice.filter, type);
 }
@@ -411,27 +428,11 @@ void TestSaveToc::typeSavedIsChosenNextTime()
     QCOMPARE(m_forms->fakes.dialogs.saveRequests.last().filter, int(TForm1::TocSaveType));
 
     // The real dialog opens on that type, and a bare name takes its suffix.
-    QTimer actor;
-    bool acted = false;
-    QObject::connect(&actor, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || acted)
-            return;
-        acted = true;
-        auto *types = dialog->findChild<QComboBox *>(u"fileTypeCombo"_s);
-        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-        QVERIFY(types && name);
-        QCOMPARE(types->currentIndex(), int(TForm1::TocSaveType));
-        name->setFocus();
-        name->setText(u"again"_s);
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    actor.start(20);
-    QtFileDialogs dialogs;
-    const SaveFileChoice choice = dialogs.saveFile(nullptr, m_forms->fakes.dialogs.saveRequests.last());
-    QVERIFY(acted);
+    const SaveFileChoice choice = answerRealDialog(m_forms->fakes.dialogs.saveRequests.last(),
+                                                   [](QFileDialog *, QComboBox *types, QLineEdit *name) {
+                                                       QCOMPARE(types->currentIndex(), int(TForm1::TocSaveType));
+                                                       typeName(name, u"again"_s);
+                                                   });
     QCOMPARE(QFileInfo(choice.fileName).fileName(), u"again.toc"_s);
     QCOMPARE(choice.filter, int(TForm1::TocSaveType));
 }
