@@ -225,20 +225,28 @@ qint64 DiscImageWriter::totalBytes() const
     return WavHeaderBytes + DiscImageSamples(m_plan.tracks) * CdSampleBytes + m_sheet.size();
 }
 
+QString DiscImageWriter::nameConflict() const
+{
+    if (m_imagePath.contains(u'"'))
+        return u"CUE ｼｰﾄには \" を含む名前のｲﾒｰｼﾞを書けません: %1"_s.arg(QFileInfo(m_imagePath).fileName());
+    const QByteArray image = EncodePath(m_imagePath);
+    const QByteArray sheet = EncodePath(m_sheetPath);
+    for (size_t i = 0; i < m_plan.songs.size(); ++i) {
+        const QByteArray &song = m_plan.songs[i].path;
+        if (sameFile(song, image) || sameFile(song, sheet))
+            return u"保存先が %1 曲目の %2 のﾌｧｲﾙと同じです。別の名前で保存してください"_s.arg(QString::number(i + 1),
+                                                                                               m_plan.songs[i].name);
+    }
+    return {};
+}
+
 bool DiscImageWriter::write(const std::atomic_bool &cancel, std::atomic<qint64> &written) const
 {
     const qint64 dataBytes = DiscImageSamples(m_plan.tracks) * CdSampleBytes;
     if (dataBytes > WavMostDataBytes)
         throw AppError(u"ﾃﾞｨｽｸｲﾒｰｼﾞが WAV ﾌｧｲﾙの上限 4 GB を超えます"_s);
-    const QByteArray image = EncodePath(m_imagePath);
-    if (m_imagePath.contains(u'"'))
-        throw AppError(u"CUE ｼｰﾄには \" を含む名前のｲﾒｰｼﾞを書けません: %1"_s.arg(QFileInfo(m_imagePath).fileName()));
-    for (size_t i = 0; i < m_plan.songs.size(); ++i) {
-        const QByteArray &song = m_plan.songs[i].path;
-        if (sameFile(song, image) || sameFile(song, EncodePath(m_sheetPath)))
-            throw AppError(u"保存先が %1 曲目の %2 のﾌｧｲﾙと同じです。別の名前で保存してください"_s.arg(
-                QString::number(i + 1), m_plan.songs[i].name));
-    }
+    if (const QString conflict = nameConflict(); !conflict.isEmpty())
+        throw AppError(conflict);
     const QString folder = QFileInfo(m_sheetPath).absolutePath();
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() < totalBytes())

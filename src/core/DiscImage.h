@@ -34,6 +34,10 @@ public:
 
     // Every byte of the image and the sheet.
     qint64 totalBytes() const;
+    QString imagePath() const { return m_imagePath; }
+    // Why the pair cannot go under these names (one of them is a song's file, or the sheet
+    // could not name the image); empty when it can. Writing checks it too.
+    QString nameConflict() const;
 
     // Throws AppError with the user's message; false when `cancel` stopped it. `written`
     // counts the bytes as they go.

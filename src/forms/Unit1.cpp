@@ -393,11 +393,14 @@ void TForm1::saveDiscImage(const QString &fileName)
         throw AppError(plan.refusal);
     if (!confirmDiscLength(plan.fit, pauses))
         return;
+    const DiscImageWriter writer(std::move(plan), fileName, SongName(fileName));
+    if (const QString conflict = writer.nameConflict(); !conflict.isEmpty())
+        throw AppError(conflict);
     // The dialog asked about the sheet only.
-    const QFileInfo image(DiscImagePath(fileName));
+    const QFileInfo image(writer.imagePath());
     if (image.exists() && !askYesNo(u"ﾃﾞｨｽｸｲﾒｰｼﾞ %1 はすでにあります。\n置き換えますか?"_s.arg(image.fileName())))
         return;
-    WriteDiscImage(this, DiscImageWriter(std::move(plan), fileName, SongName(fileName)));
+    WriteDiscImage(this, writer);
 }
 
 bool TForm1::confirmDiscLength(const DiscFit &fit, bool pauses)

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void changedSongRefused_data();
     void changedSongRefused();
     void imagePairWritten();
+    void imageNeverReplacesASong();
     void imageCancelledLeavesNothing();
     void imageFullDiskKeepsTheEarlierPair();
 
@@ -528,6 +529,22 @@ void TestSaveToc::imagePairWritten()
     QCOMPARE(QFileInfo(m_forms->folder.path() + u"/my disc.wav"_s).size(), 44 + 751 * 2352);
     QCOMPARE(QDir(m_forms->folder.path()).entryList({u"my disc*"_s}, QDir::Files | QDir::Hidden),
              (QStringList{u"my disc.cue"_s, u"my disc.wav"_s}));
+}
+
+// A sheet whose image would be the file of a listed song: refused before anything is asked
+// or written, the song as it was.
+void TestSaveToc::imageNeverReplacesASong()
+{
+    addSong(u"a.wav"_s, CdSpec(5));
+    const QString song = addSong(u"disc.wav"_s, CdSpec(6));
+    const QByteArray before = readAll(song);
+    const QList<ShownBox> boxes = saveAs({m_forms->folder.path() + u"/disc.cue"_s, TForm1::CueSaveType},
+                                         QMessageBox::Yes);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].text, ErrorDisplayText(u"保存先が 2 曲目の disc のﾌｧｲﾙと同じです。別の名前で保存してください"_s));
+    QCOMPARE(readAll(song), before);
+    QVERIFY(!QFile::exists(m_forms->folder.path() + u"/disc.cue"_s));
 }
 
 // The first song's data comes off a disk that takes seconds for its first read: the
