@@ -141,6 +141,8 @@ private Q_SLOTS:
     void fullDiskKeepsTheEarlierToc();
     void dialogAddsTheChosenTypesSuffix_data();
     void dialogAddsTheChosenTypesSuffix();
+    void quotedNameAsksBeforeReplacing_data();
+    void quotedNameAsksBeforeReplacing();
     void typeSavedIsChosenNextTime();
     void overFullDiscAsksFirst_data();
     void overFullDiscAsksFirst();
@@ -417,6 +419,41 @@ void TestSaveToc::dialogAddsTheChosenTypesSuffix()
                                                    });
     QCOMPARE(choice.fileName, folder + u'/' + file);
     QCOMPARE(choice.filter, type);
+}
+
+void TestSaveToc::quotedNameAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+}
+
+// A name taken whole is asked about as any other before it replaces a file: No keeps the
+// dialog open, and nothing is chosen.
+void TestSaveToc::quotedNameAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    addSong(u"one.wav"_s, CdSpec(5));
+    const QString existing = m_forms->folder.path() + u"/my \"best\" list.toc"_s;
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SaveFileRequest request;
+    request.filters = QStringList{u"cdrdao TOC ﾌｧｲﾙ(*.toc) (*.toc)"_s};
+    request.defaultSuffix = u"toc"_s;
+    SaveFileChoice choice;
+    const QList<ShownBox> boxes = boxesShownBy(
+        [&] {
+            choice = answerRealDialog(request, [&](QFileDialog *dialog, QComboBox *, QLineEdit *name) {
+                dialog->setDirectory(m_forms->folder.path());
+                typeName(name, u"my \"best\" list"_s);
+            });
+        },
+        QMessageBox::StandardButton(answer));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.contains(u"my \"best\" list.toc"_s));
+    QCOMPARE(QFileInfo(choice.fileName).fileName(), answer == QMessageBox::Yes ? u"my \"best\" list.toc"_s : QString());
 }
 
 // The kind written is offered first at the next save of the run, with its suffix.
