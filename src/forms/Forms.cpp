@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "HandlerGuard.h"
 #include "HelpContext.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -9,6 +10,7 @@
 #include "Unit7.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
@@ -43,6 +45,7 @@ void CreateForms(const Services &services)
     Form7 = new TForm7;
     AboutDlg = new TAboutDlg(services);
     SetHelpContexts(services);
+    QObject::connect(Form3->ChkBoxSpace, &QCheckBox::toggled, Form1, guarded(Form1, &TForm1::ShowDiscFit));
 }
 
 void DestroyForms()
