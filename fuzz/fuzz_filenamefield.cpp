@@ -15,22 +15,25 @@ bool isSeparator(QChar c)
     return c == u';' || c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// The text cut at its separators, nothing empty kept.
-QStringList runsBetweenSeparators(const QString &text)
+// Whether `patterns` are the text cut at its separators, nothing empty kept, in order.
+bool areRunsBetweenSeparators(const QStringList &patterns, QStringView text)
 {
-    QStringList runs;
-    QString run;
-    for (const QChar c : text) {
-        if (!isSeparator(c)) {
-            run += c;
-        } else if (!run.isEmpty()) {
-            runs << run;
-            run.clear();
+    qsizetype next = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isSeparator(text[i])) {
+            if (start < 0)
+                start = i;
+            continue;
         }
+        if (start < 0)
+            continue;
+        if (next == patterns.size() || patterns[next] != text.sliced(start, i - start))
+            return false;
+        ++next;
+        start = -1;
     }
-    if (!run.isEmpty())
-        runs << run;
-    return runs;
+    return next == patterns.size();
 }
 
 void checkReading(const QString &typed)
@@ -41,7 +44,7 @@ void checkReading(const QString &typed)
     check(std::holds_alternative<NamePatterns>(field) == (!quoted && wildcard), "patterns are what has a wildcard");
     check(std::holds_alternative<TypedNames>(field) == quoted, "names are what has a quote");
     if (const auto *patterns = std::get_if<NamePatterns>(&field))
-        check(patterns->patterns == runsBetweenSeparators(typed), "the patterns are the text between separators");
+        check(areRunsBetweenSeparators(patterns->patterns, typed), "the patterns are the text between separators");
     if (const auto *names = std::get_if<TypedNames>(&field)) {
         const bool several = typed.size() >= 2 && typed.startsWith(u'"') && typed.endsWith(u'"');
         check(several || names->names.size() == 1, "one name unless in quotes");

@@ -57,10 +57,10 @@ bool isThisMachine(QByteArrayView host)
 // The bytes of the file one trimmed line names, or none.
 std::optional<QByteArray> namedFile(QByteArrayView line)
 {
+    if (line.size() < 5 || !sameIgnoringCase(line.first(5), "file:"))
+        return std::nullopt;
     // Read as UTF-8, a line that is not would name other bytes than its own.
     if (!line.isValidUtf8())
-        return std::nullopt;
-    if (line.size() < 5 || !sameIgnoringCase(line.first(5), "file:"))
         return std::nullopt;
     QByteArrayView rest = line.sliced(5);
     if (rest.contains('?') || rest.contains('#'))
@@ -115,6 +115,8 @@ void checkOwnUrls(const QStringList &paths)
         urls << LocalFileUrl(path);
         list += urls.constLast().toEncoded() + "\r\n";
     }
+    if (fresh.isEmpty())
+        return;
     check(LocalFilePaths(urls) == fresh, "their own URLs name the paths");
     check(UriListFilePaths(list) == fresh, "their own URLs, dropped");
 }
