@@ -1,14 +1,20 @@
-// libFuzzer target: a desktop drop's URI list read into the paths the program would add.
-// Every path must name a local file as the system reads it, the same file as its URL
-// says; and every line that plainly names a file of this machine must give that file.
+// libFuzzer target: a desktop drop's URI list read into the paths the program would add,
+// judged line by line by a reading of the rule written out again here: a "file:" URL
+// without query or fragment, whose host is none, "localhost" or this machine's name in
+// any case, exactly as written, names the file its path means; every other line, whatever
+// its characters, names nothing.
 #include "FileUrl.h"
 #include "PathCodec.h"
 #include "Property.h"
 
+#include <QSet>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,9 +34,12 @@ bool isPathCharacter(char c)
            || QByteArrayView("-._~!$&'()*+,;=:@/").contains(c);
 }
 
-bool isHostCharacter(char c)
+// Letters compared in either case, every other byte as it is.
+bool sameIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The name this machine goes by, asked once: the fuzzer's own work, not the reader's.
@@ -42,99 +51,104 @@ const QByteArray &machineName()
 
 bool isThisMachine(QByteArrayView host)
 {
-    const QByteArray lower = host.toByteArray().toLower();
-    return lower.isEmpty() || lower == "localhost" || lower == machineName().toLower();
+    return host.isEmpty() || sameIgnoringCase(host, "localhost") || sameIgnoringCase(host, machineName());
 }
 
-enum class Verdict { Taken, Refused, Unknown };
-
-struct Expected
+// The bytes of the file one trimmed line names, or none.
+std::optional<QByteArray> namedFile(QByteArrayView line)
 {
-    Verdict verdict;
-    QByteArray path; // the file's bytes, when taken
-};
-
-// The path of a "file:" URL without query or fragment, in the plain syntax only: each
-// byte a path character or a %-escape. None when it is not plain.
-std::optional<QByteArray> plainPath(QByteArrayView path)
-{
-    QByteArray bytes;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 && hexValue(path[i + 2]) >= 0) {
-            bytes += char(hexValue(path[i + 1]) << 4 | hexValue(path[i + 2]));
-            i += 2;
-        } else if (isPathCharacter(path[i])) {
-            bytes += path[i];
-        } else {
-            return std::nullopt;
-        }
-    }
-    return bytes;
-}
-
-// What one trimmed line must give, worked out from the URL syntax alone.
-Expected expected(QByteArrayView line)
-{
-    if (QString::fromUtf8(line).toUtf8() != line)
-        return {Verdict::Refused, {}}; // its bytes cannot be read back as they are
-    if (!line.first(qMin<qsizetype>(5, line.size())).toByteArray().toLower().startsWith("file:"))
-        return {Verdict::Refused, {}};
+    if (line.size() < 5 || !sameIgnoringCase(line.first(5), "file:"))
+        return std::nullopt;
+    // Read as UTF-8, a line that is not would name other bytes than its own.
+    if (!line.isValidUtf8())
+        return std::nullopt;
     QByteArrayView rest = line.sliced(5);
     if (rest.contains('?') || rest.contains('#'))
-        return {Verdict::Refused, {}};
+        return std::nullopt;
     if (rest.startsWith("//")) {
         rest = rest.sliced(2);
         const qsizetype slash = rest.indexOf('/');
         const QByteArrayView host = rest.first(slash < 0 ? rest.size() : slash);
-        for (const char c : host) {
-            if (!isHostCharacter(c))
-                return {Verdict::Unknown, {}};
-        }
         if (!isThisMachine(host))
-            return {Verdict::Refused, {}};
+            return std::nullopt;
         rest = rest.sliced(host.size());
     }
-    const auto bytes = plainPath(rest);
-    if (!bytes)
-        return {Verdict::Unknown, {}};
-    const bool names = bytes->startsWith('/') && !bytes->startsWith("//") && !bytes->contains('\0')
-                       && !rest.toByteArray().toUpper().contains("%2F");
-    return names ? Expected{Verdict::Taken, *bytes} : Expected{Verdict::Refused, {}};
+    // Each %-escape of two hexadecimal digits is its byte; any other character stands
+    // for its own bytes. A '%' that starts no escape makes it no URL.
+    QByteArray bytes;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%') {
+            if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0)
+                return std::nullopt;
+            const char byte = char(hexValue(rest[i + 1]) << 4 | hexValue(rest[i + 2]));
+            if (byte == '/')
+                return std::nullopt; // a slash inside a name: no file of the system's has one
+            bytes += byte;
+            i += 2;
+        } else {
+            bytes += rest[i];
+        }
+    }
+    // The system cuts a name at a NUL, and "//" first writes another machine's share.
+    if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
+        return std::nullopt;
+    return bytes;
 }
 
-void checkPath(const QString &path)
+// The URLs the program hands the desktop for the paths are read back as the same files,
+// one by one and as a list. Building a QUrl costs more than the rest of the input's checks
+// together, and most paths come again in the next inputs: each is checked the first time.
+void checkOwnUrls(const QStringList &paths)
 {
-    const QByteArray bytes = EncodePath(path);
-    check(bytes.startsWith('/') && !bytes.startsWith("//") && !bytes.contains('\0'), "a path names a local file");
-    check(DecodePath(bytes) == path, "a path gives back the bytes that name it");
-    // The URL the program hands the desktop for it is read back as the same file.
-    const QUrl url = LocalFileUrl(path);
-    check(LocalFilePath(url) == path, "its own URL names the path");
-    check(UriListFilePaths(QByteArray(url.toEncoded() + "\r\n")) == QStringList{path}, "its own URL, dropped");
+    static QSet<QString> checked;
+    if (checked.size() > 100'000)
+        checked.clear();
+    QStringList fresh;
+    QList<QUrl> urls;
+    QByteArray list;
+    for (const QString &path : paths) {
+        if (checked.contains(path))
+            continue;
+        checked.insert(path);
+        check(DecodePath(EncodePath(path)) == path, "a path gives back the bytes that name it");
+        fresh << path;
+        urls << LocalFileUrl(path);
+        list += urls.constLast().toEncoded() + "\r\n";
+    }
+    if (fresh.isEmpty())
+        return;
+    check(LocalFilePaths(urls) == fresh, "their own URLs name the paths");
+    check(UriListFilePaths(list) == fresh, "their own URLs, dropped");
 }
 
-// The list line by line, as the desktop's text/uri-list is split; each line checked
-// alone, and the whole list must give what its lines give.
+// The list line by line, as the desktop's text/uri-list is split: the whole list gives
+// the files its lines name, in their order.
 void checkLines(QByteArrayView list, const QStringList &paths)
 {
     if (list.endsWith('\0'))
-        list.chop(1);
-    QStringList byLine;
-    for (const QByteArrayView raw : QByteArray::fromRawData(list.data(), list.size()).split('\n')) {
-        const QByteArrayView line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
-        // A line end of its own: a NUL at the end of a line is not the end of the list.
-        const QStringList own = UriListFilePaths(QByteArray(line.toByteArray() + '\n'));
-        check(own.size() <= 1, "one path a line at most");
-        const Expected want = expected(line);
-        if (want.verdict == Verdict::Taken)
-            check(own == QStringList{DecodePath(want.path)}, "a plain URL of a local file is taken");
-        else if (want.verdict == Verdict::Refused)
-            check(own.isEmpty(), "a URL of no local file is refused");
-        byLine += own;
+        list.chop(1); // how old toolkits end the list
+    QStringList named;
+    std::vector<QByteArrayView> lines;
+    while (!list.isEmpty()) {
+        const qsizetype end = list.indexOf('\n');
+        lines.push_back(list.first(end < 0 ? list.size() : end).trimmed());
+        list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
+        if (const auto bytes = namedFile(lines.back()))
+            named << DecodePath(*bytes);
     }
-    check(byLine == paths, "the list gives what its lines give");
+    if (paths == named)
+        return;
+    // Which line: read alone, as a list of its own.
+    for (const QByteArrayView line : lines) {
+        const auto bytes = namedFile(line);
+        const QStringList read = UriListFilePaths(line);
+        if (read != (bytes ? QStringList{DecodePath(*bytes)} : QStringList()))
+            std::fprintf(stderr, "line \"%s\" gives \"%s\", names \"%s\"\n",
+                         line.toByteArray().toPercentEncoding(" /:").data(),
+                         read.join(u'|').toUtf8().toPercentEncoding(" /").data(),
+                         bytes ? bytes->toPercentEncoding(" /").data() : "nothing");
+    }
+    check(false, "the files the lines name, and only those");
 }
 
 // The input as the bytes of a path, written as a file URL the way desktops write them,
@@ -166,9 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView list(data, qsizetype(size));
     const QStringList paths = UriListFilePaths(list);
-    for (const QString &path : paths)
-        checkPath(path);
     checkLines(list, paths);
+    checkOwnUrls(paths);
     checkPathAsUrl(list);
     return 0;
 }

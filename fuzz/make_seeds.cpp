@@ -1,7 +1,7 @@
 // Writes each fuzzer's seed corpus into a folder of its name under the folder given:
 // the cases the tests hold for the reader it fuzzes.
 //   wavheader: headers of every kind the reader accepts, the chunks encoders put before
-//     the data, and their truncations
+//     the data, as many as the reader looks for beyond its first read, and their truncations
 //   urilist: desktop URI lists of local files in any bytes, other machines' files,
 //     names cut by a NUL
 //   filenamefield: what users type into the add dialog's name field
@@ -30,6 +30,17 @@ WavSpec changed(WavSpec spec, const std::function<void(WavSpec &)> &change)
 {
     change(spec);
     return spec;
+}
+
+// Empty chunks after a LIST that ends past the first 256 bytes, then the data chunk: the
+// reader looks at `beyond` chunk headers there, the data chunk's the last.
+QByteArray chunksBeyondHeader(int beyond)
+{
+    WavSpec spec = CdSpec(1);
+    spec.chunksBeforeData = Chunk("LIST", QByteArray(300, 'x'));
+    for (int i = 1; i < beyond; ++i)
+        spec.chunksBeforeData += Chunk("junk", {});
+    return WavBytes(spec);
 }
 
 Seeds wavHeaderSeeds()
@@ -74,6 +85,8 @@ Seeds wavHeaderSeeds()
                                                  s.chunksBeforeData = Chunk("LIST", QByteArray(300, 'x'))
                                                                       + Chunk("fact", "\0\0\0\0"_ba);
                                              }))},
+        {"chunks_beyond_64", chunksBeyondHeader(64)},
+        {"chunks_beyond_65", chunksBeyondHeader(65)},
         {"no_data", WavBytes(changed(cd, [](WavSpec &s) { s.chunksBeforeData = Chunk("LIST", {}); })).left(44 + 8)},
         {"byterate0", WavBytes(changed(cd, [](WavSpec &s) { s.byteRate = 0; }))},
         {"byterate_huge", WavBytes(changed(cd, [](WavSpec &s) { s.byteRate = 0xFFFFFFFFu; }))},

@@ -9,6 +9,7 @@ add_library(songloft_test_support_core STATIC
     ${SONGLOFT_TEST_SUPPORT}/IdentityWav.cpp ${SONGLOFT_TEST_SUPPORT}/IdentityWav.h
     ${SONGLOFT_TEST_SUPPORT}/SlowFolder.cpp ${SONGLOFT_TEST_SUPPORT}/SlowFolder.h
     ${SONGLOFT_TEST_SUPPORT}/ListInspection.h
+    ${SONGLOFT_TEST_SUPPORT}/RiffChunks.cpp ${SONGLOFT_TEST_SUPPORT}/RiffChunks.h
     ${SONGLOFT_TEST_SUPPORT}/SmallFileSystem.cpp ${SONGLOFT_TEST_SUPPORT}/SmallFileSystem.h
     ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.cpp ${SONGLOFT_TEST_SUPPORT}/SpecialFiles.h
     ${SONGLOFT_TEST_SUPPORT}/TocStringReader.cpp ${SONGLOFT_TEST_SUPPORT}/TocStringReader.h

@@ -6,47 +6,85 @@
 
 namespace {
 
-// No host, "localhost", or the machine's own name, which some file managers write. Any
-// other host is another machine, whose file of the same path is not this one; a user or
-// a port in the authority names a service rather than a file.
-bool namesThisMachine(const QUrl &url, const QString &machine)
+// No host, "localhost", or the machine's own name, which some file managers write, in any
+// case. Any other host is another machine, whose file of the same path is not this one; a
+// user or a port in the authority names a service rather than a file.
+bool isThisMachine(QByteArrayView host, QByteArrayView machine)
 {
-    const QString host = url.host();
-    return url.authority(QUrl::FullyEncoded) == url.host(QUrl::FullyEncoded)
-           && (host.isEmpty() || host == u"localhost" || host.compare(machine, Qt::CaseInsensitive) == 0);
+    return host.isEmpty() || host.compare("localhost", Qt::CaseInsensitive) == 0
+           || host.compare(machine, Qt::CaseInsensitive) == 0;
 }
 
-// The bytes of the URL's path when the system reads them as the URL means them: the
-// system would cut a name at a NUL, read an encoded slash as a folder, and "//" first is
-// the way a URL writes another machine's share ("file:////host/share/a.wav").
-std::optional<QByteArray> pathBytes(const QUrl &url)
+int hexDigit(char c)
 {
-    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
-    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
-    if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0') || encoded.contains("%2F")
-        || encoded.contains("%2f"))
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+// The bytes of a URL's path, its escapes decoded, when the system reads them as the URL
+// means them: the system would cut a name at a NUL, read an encoded slash as a folder,
+// and "//" first is the way a URL writes another machine's share
+// ("file:////host/share/a.wav"). A '%' that starts no escape makes it no URL.
+std::optional<QByteArray> pathBytes(QByteArrayView encoded)
+{
+    QByteArray bytes(encoded.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%') {
+            *out++ = encoded[i];
+            continue;
+        }
+        const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
+        const int low = high < 0 ? -1 : hexDigit(encoded[i + 2]);
+        if (low < 0 || (high << 4 | low) == '/')
+            return std::nullopt;
+        *out++ = char(high << 4 | low);
+        i += 2;
+    }
+    bytes.truncate(out - bytes.data());
+    if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
         return std::nullopt;
     return bytes;
 }
 
-std::optional<QString> localFilePath(const QUrl &url, const QString &machine)
+std::optional<QString> localFilePath(const QUrl &url, const QByteArray &machine)
 {
     // A URL with a host that is no name at all is invalid, and holds no host any more.
-    if (!url.isValid() || !url.isLocalFile() || !namesThisMachine(url, machine) || url.hasQuery() || url.hasFragment())
+    if (!url.isValid() || !url.isLocalFile() || url.hasQuery() || url.hasFragment()
+        || !isThisMachine(url.authority(QUrl::FullyEncoded).toUtf8(), machine))
         return std::nullopt;
     // toLocalFile() would turn every byte that is not UTF-8 into U+FFFD.
-    const auto bytes = pathBytes(url);
+    const auto bytes = pathBytes(url.path(QUrl::FullyEncoded).toLatin1());
     return bytes ? std::optional(DecodePath(*bytes)) : std::nullopt;
 }
 
-// A line of a URI list as a URL. Its bytes are read as UTF-8, so a line that is not
-// UTF-8 would name other bytes than its own: it names nothing.
-std::optional<QUrl> listedUrl(QByteArrayView line)
+// The file a line of a URI list names, read from its text as it stands: QUrl would read
+// a host as a name to look up ("loc%61lhost", "ｌｏｃａｌｈｏｓｔ" and "localhoſt" all come out as
+// "localhost", none of them a way this machine is written), and a line with a stray '%'
+// as unescaped text, in which "%20" names a file called "%20".
+std::optional<QString> listedFilePath(QByteArrayView line, const QByteArray &machine)
 {
-    const QString text = QString::fromUtf8(line);
-    if (text.toUtf8() != line)
+    constexpr QByteArrayView scheme("file:");
+    if (line.size() < scheme.size() || line.first(scheme.size()).compare(scheme, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    return QUrl(text, QUrl::TolerantMode);
+    // Its bytes are read as UTF-8: a line that is not would name other bytes than its own.
+    if (!line.isValidUtf8())
+        return std::nullopt;
+    QByteArrayView rest = line.sliced(scheme.size());
+    if (rest.contains('?') || rest.contains('#')) // a query or a fragment names no file
+        return std::nullopt;
+    if (rest.startsWith("//")) {
+        rest = rest.sliced(2);
+        const qsizetype slash = rest.indexOf('/');
+        const QByteArrayView authority = rest.first(slash < 0 ? rest.size() : slash);
+        if (!isThisMachine(authority, machine))
+            return std::nullopt;
+        rest = rest.sliced(authority.size());
+    }
+    const auto bytes = pathBytes(rest);
+    return bytes ? std::optional(DecodePath(*bytes)) : std::nullopt;
 }
 
 } // namespace
@@ -59,12 +97,12 @@ QUrl LocalFileUrl(QStringView path)
 
 std::optional<QString> LocalFilePath(const QUrl &url)
 {
-    return localFilePath(url, QSysInfo::machineHostName());
+    return localFilePath(url, QSysInfo::machineHostName().toUtf8());
 }
 
 QStringList LocalFilePaths(const QList<QUrl> &urls)
 {
-    const QString machine = QSysInfo::machineHostName();
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
     QStringList paths;
     for (const QUrl &url : urls) {
         if (const auto path = localFilePath(url, machine))
@@ -78,15 +116,14 @@ QStringList UriListFilePaths(QByteArrayView uriList)
     // Old toolkits end the list with a NUL.
     if (uriList.endsWith('\0'))
         uriList.chop(1);
-    const QString machine = QSysInfo::machineHostName();
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
     QStringList paths;
     while (!uriList.isEmpty()) {
         const qsizetype end = uriList.indexOf('\n');
         const QByteArrayView line = uriList.first(end < 0 ? uriList.size() : end).trimmed();
         uriList = end < 0 ? QByteArrayView() : uriList.sliced(end + 1);
-        const auto url = line.isEmpty() ? std::nullopt : listedUrl(line);
-        if (const auto path = url ? localFilePath(*url, machine) : std::nullopt)
-            paths << *path;
+        if (auto path = listedFilePath(line, machine))
+            paths << std::move(*path);
     }
     return paths;
 }

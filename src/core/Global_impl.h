@@ -49,7 +49,7 @@ std::optional<WavHeader> ParseWavHeader(const uchar *bytes, qsizetype length, Re
     // Walk the chunks after fmt to "data": encoders often put LIST or fact in between.
     // RIFF pads odd-sized chunks to an even length.
     qint64 pos = 20 + qint64(h.fmtSize) + (h.fmtSize & 1);
-    for (int beyond = 0; beyond <= MaxChunksBeyondHeader;) {
+    for (int beyond = 0; beyond < MaxChunksBeyondHeader;) {
         uchar chunk[8];
         const uchar *p = nullptr;
         if (pos + 8 <= length) {

@@ -196,6 +196,10 @@ void SongListView::keyPressEvent(QKeyEvent *event)
     // Select all belongs to the window's command, which may be disabled.
     if (event->matches(QKeySequence::SelectAll))
         return event->ignore();
+    // The view copies the current cell's text, and asks the list for it even when there is
+    // no current cell, with an index that names none.
+    if (event->matches(QKeySequence::Copy) && !currentIndex().isValid())
+        return event->ignore();
     QTreeView::keyPressEvent(event);
 }
 

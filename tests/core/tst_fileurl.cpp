@@ -138,6 +138,14 @@ void TestFileUrl::uriList_data()
         << "file:///a.wav\r\nfile:///\x8B\xC8.wav\r\nfile:///c.wav\r\n"_ba << QList<QByteArray>{"/a.wav", "/c.wav"};
     QTest::newRow("a NUL inside a line") << "file:///a.wav\0.txt\r\nfile:///c.wav"_ba << QList<QByteArray>{"/c.wav"};
     QTest::newRow("nothing") << QByteArray() << QList<QByteArray>{};
+    // A URL reader looks these names up as "localhost"; none is how this machine is written.
+    QTest::newRow("hosts that only read as localhost")
+        << u"file://ｌｏｃａｌｈｏｓｔ/a.wav\r\nfile://loc%61lhost/b.wav\r\nfile://localhoſt/c.wav\r\n"
+           u"file://localhost./d.wav\r\nfile://local_host/e.wav\r\nfile://LocalHost/f.wav\r\n"_s.toUtf8()
+        << QList<QByteArray>{"/f.wav"};
+    // A URL reader would take the "%20" of such a line as three characters of the name.
+    QTest::newRow("a stray percent sign")
+        << "file:///m/a%20b%zz.wav\r\nfile:///m/50%\r\nfile:///m/a%20b.wav\r\n"_ba << QList<QByteArray>{"/m/a b.wav"};
 }
 
 void TestFileUrl::uriList()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void shortOrMissingFiles_data();
     void shortOrMissingFiles();
     void dataChunkBeyondHeader();
+    void chunksLookedAtBeyondHeader_data();
+    void chunksLookedAtBeyondHeader();
     void songName_data();
     void songName();
     void insertPosition();
@@ -169,6 +171,29 @@ void TestWavProbe::dataChunkBeyondHeader()
     QCOMPARE(header->data->size, spec.dataSize);
     QCOMPARE(header->data->offset, qint64(WavBytes(spec).size()));
     QCOMPARE(SongSeconds(*header), 125u);
+}
+
+// Beyond the first 256 bytes the reader reads chunk headers one by one, at most 64 of them.
+void TestWavProbe::chunksLookedAtBeyondHeader_data()
+{
+    QTest::addColumn<int>("beyond");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("data the 64th") << 64 << true;
+    QTest::newRow("data the 65th") << 65 << false;
+}
+
+void TestWavProbe::chunksLookedAtBeyondHeader()
+{
+    QFETCH(int, beyond);
+    QFETCH(bool, found);
+    WavSpec spec = CdSpec(3);
+    spec.chunksBeforeData = Chunk("LIST", QByteArray(300, 'x')); // ends past byte 256
+    for (int i = 1; i < beyond; ++i)
+        spec.chunksBeforeData += Chunk("junk", {});
+    WavFolder folder;
+    const auto header = ReadWavHeader(folder.writeWav(u"chunks.wav"_s, spec));
+    QVERIFY(header);
+    QCOMPARE(header->data.has_value(), found);
 }
 
 void TestWavProbe::songName_data()

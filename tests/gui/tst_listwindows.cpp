@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
 
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void doubleClickOpensSelectedInOrder();
     void doubleClickOpensNamesInAnyBytes();
     void disabledCommandDoesNothing();
+    void copyWithoutCurrentRow_data();
+    void copyWithoutCurrentRow();
     void altUpDownMoveOneRow_data();
     void altUpDownMoveOneRow();
     void altUpDownCarryTheCurrentRow();
@@ -468,6 +471,33 @@ void TestListWindows::disabledCommandDoesNothing()
     QVERIFY(Form1->EditMenuDelete->isEnabled());
     QTest::keyClick(Form1->ListView1, Qt::Key_Delete);
     QCOMPARE(captions(Form1->songs()), (QStringList{u"s0"_s, u"s2"_s}));
+}
+
+void TestListWindows::copyWithoutCurrentRow_data()
+{
+    QTest::addColumn<int>("window"); // 0: the selection, 1: the pool
+    QTest::addColumn<int>("songs");
+    QTest::newRow("empty selection") << 0 << 0;
+    QTest::newRow("empty pool") << 1 << 0;
+    QTest::newRow("selection, no current row") << 0 << 3;
+    QTest::newRow("pool, no current row") << 1 << 3;
+}
+
+// Ctrl+C with no current row asks the list for no cell: a view asking anyway hands the
+// list an index of no row, which the list reports.
+void TestListWindows::copyWithoutCurrentRow()
+{
+    QFETCH(int, window);
+    QFETCH(int, songs);
+    SongListWindow *shown = listWindow(window);
+    fill(shown, u"c"_s, songs);
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    shown->ListView1->setFocus();
+    shown->ListView1->selectionModel()->clearCurrentIndex();
+    QTest::failOnWarning(QRegularExpression(u"QModelIndex.* is not valid"_s));
+    QTest::keyClick(shown->ListView1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(shown->songs().count(), songs);
 }
 
 void TestListWindows::altUpDownMoveOneRow_data()
