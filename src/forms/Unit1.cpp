@@ -70,7 +70,6 @@ TForm1::TForm1(const Services &services, QWidget *parent)
     : SongListWindow(services, u"selection"_s, parent)
 {
     setWindowTitle(ProductInfo::Title.toString());
-    setFont(WindowFont());
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
     setupPopupMenu();
