@@ -22,9 +22,10 @@ const QIcon &PixelIconEngine::images()
             QFile pixels(file.path);
             if (!pixels.open(QIODevice::ReadOnly))
                 continue;
-            const QImage image = ImageFromIconPixels(pixels.readAll());
+            QImage image = ImageFromIconPixels(pixels.readAll());
+            // Converted where it lies: the largest size is half a megabyte.
             if (!image.isNull())
-                m_images->addPixmap(QPixmap::fromImage(image));
+                m_images->addPixmap(QPixmap::fromImage(std::move(image)));
         }
     }
     return *m_images;
