@@ -11,21 +11,24 @@ std::optional<qint64> CdSamples(quint32 dataSize, quint16 blockAlign)
     return qint64(dataSize / blockAlign);
 }
 
-std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign)
-{
-    const auto samples = CdSamples(dataSize, blockAlign);
-    return samples ? std::optional(FramesHolding(*samples)) : std::nullopt;
-}
-
-void DiscFit::add(const QString &name, std::optional<qint64> songFrames)
+void DiscFit::add(const QString &name, std::optional<qint64> songSamples)
 {
     ++songs;
-    if (!songFrames)
+    if (!songSamples)
         return;
     ++tracks;
-    frames += *songFrames;
-    if (*songFrames < ShortestTrackFrames && shortSongs++ == 0)
+    samples += *songSamples;
+    const qint64 songFrames = FramesHolding(*songSamples);
+    frames += songFrames;
+    if (songFrames < ShortestTrackFrames && shortSongs++ == 0)
         firstShortSong = name;
+}
+
+qint64 DiscFit::discFrames(bool pauses) const
+{
+    if (tracks == 0)
+        return 0;
+    return songFrames(pauses) + PauseFrames * (pauses ? tracks : 1);
 }
 
 QString FrameTimeText(qint64 frames)
@@ -38,11 +41,12 @@ QString FrameTimeText(qint64 frames)
         .arg(magnitude % CdFramesPerSecond, 2, 10, QLatin1Char('0'));
 }
 
-QString DiscFitText(const DiscFit &fit)
+QString DiscFitText(const DiscFit &fit, bool pauses)
 {
-    QStringList lines{u"曲の正確な長さ: %1"_s.arg(FrameTimeText(fit.frames)),
-                      u"2 秒の曲間を入れた長さ: %1"_s.arg(FrameTimeText(fit.framesWithPauses())),
-                      u"74 分のディスクの残り: %1"_s.arg(FrameTimeText(fit.remainingFrames()))};
+    const QString withPauses = pauses ? u"2 秒の曲間を入れた長さ: %1"_s : u"曲間なし、先頭の 2 秒を入れた長さ: %1"_s;
+    QStringList lines{u"曲の正確な長さ: %1"_s.arg(FrameTimeText(fit.songFrames(pauses))),
+                      withPauses.arg(FrameTimeText(fit.discFrames(pauses))),
+                      u"74 分のディスクの残り: %1"_s.arg(FrameTimeText(fit.remainingFrames(pauses)))};
     if (fit.shortSongs == 1)
         lines << u"4 秒未満の曲があります: %1"_s.arg(fit.firstShortSong);
     else if (fit.shortSongs > 1)

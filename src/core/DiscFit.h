@@ -24,28 +24,35 @@ constexpr qint64 FramesHolding(qint64 samples)
 {
     return (samples + SamplesPerFrame - 1) / SamplesPerFrame;
 }
-// A song's frames on the disc: its samples padded to whole frames.
-std::optional<qint64> CdFrames(quint32 dataSize, quint16 blockAlign);
 
+// The disc's frames as they are written, the one count the tool tips, the TOC and the
+// image share.
 struct DiscFit
 {
-    int songs = 0;  // every song, as the song count has it, read or not
-    int tracks = 0; // the songs whose length is known: each gets a pause
-    qint64 frames = 0;
+    int songs = 0;      // every song, as the song count has it, read or not
+    int tracks = 0;     // the songs whose length is known: each gets a pause
+    qint64 samples = 0; // of those songs, end to end
+    qint64 frames = 0;  // of those songs, each padded to whole frames
     int shortSongs = 0;
     QString firstShortSong;
 
-    // `frames` none: the file cannot be read; the song adds nothing but its count.
-    void add(const QString &name, std::optional<qint64> songFrames);
+    // `songSamples` none: the file cannot be read; the song adds nothing but its count.
+    void add(const QString &name, std::optional<qint64> songSamples);
 
-    qint64 framesWithPauses() const { return frames + PauseFrames * tracks; }
-    // What a 74-minute disc written with the pauses has left; negative when over.
-    qint64 remainingFrames() const { return DiscFrames - framesWithPauses(); }
+    // The songs on the disc: with `pauses`, each padded to whole frames; without, run on
+    // to one whole frame at the end.
+    qint64 songFrames(bool pauses) const { return pauses ? frames : FramesHolding(samples); }
+    // The disc with its pauses: every track's with `pauses`, only the first's without
+    // (the lead-in's 2 seconds, which every disc has).
+    qint64 discFrames(bool pauses) const;
+    // What a 74-minute disc so written has left; negative when over.
+    qint64 remainingFrames(bool pauses) const { return DiscFrames - discFrames(pauses); }
     bool tooManySongs() const { return songs > MostTracks; }
 };
 
 // "m:ss:ff" (minutes, seconds, frames 00 to 74), with a leading "-" when negative.
 QString FrameTimeText(qint64 frames);
 
-// The lines that tell the user the exact fit, and the warnings that apply.
-QString DiscFitText(const DiscFit &fit);
+// The lines that tell the user the exact fit of the disc written with or without the
+// pauses between songs, and the warnings that apply.
+QString DiscFitText(const DiscFit &fit, bool pauses);

@@ -5,6 +5,7 @@
 #include "PathCodec.h"
 #include "SongList.h"
 #include "TocString.h"
+#include "Unit6.h"
 
 #include <algorithm>
 #include <climits>
@@ -216,29 +217,48 @@ std::optional<QString> otherEncoding(const WavHeader &header)
     return std::nullopt;
 }
 
-QString songRefusal(int track, const QString &name, const QString &reason)
+QString songRefusal(DiscForm form, int track, const QString &name, const QString &reason)
 {
-    return u"%1 曲目の %2 は cdrdao で書き込めません: %3"_s.arg(QString::number(track), name, reason);
+    return (form == DiscForm::Toc ? u"%1 曲目の %2 は cdrdao で書き込めません: %3"_s
+                                  : u"%1 曲目の %2 はﾃﾞｨｽｸｲﾒｰｼﾞに書き込めません: %3"_s)
+        .arg(QString::number(track), name, reason);
+}
+
+// The file's length as the list's columns show it, when it is no longer the listed one.
+std::optional<QString> changedLength(const SongItem &item, const WavHeader &header)
+{
+    const auto seconds = SongSeconds(header);
+    const QString now = seconds ? TimeText(*seconds) : QString();
+    const QString size = SongSizeText(header.dataSize());
+    if (now == item.timeText() && size == item.sizeText())
+        return std::nullopt;
+    return u"%1 (%2 ﾊﾞｲﾄ)"_s.arg(now, size);
 }
 
 // The song as cdrdao is to read it, or why it cannot.
-std::variant<TocSong, QString> readTocSong(const SongItem &item, int track)
+std::variant<TocSong, QString> readTocSong(const SongItem &item, int track, DiscForm form)
 {
     const auto header = ReadWavHeader(item.path());
     if (!header || !header->data)
         return u"ﾌｧｲﾙ %1 を読み込めません (%2 曲目)"_s.arg(ShownPath(item.path()), QString::number(track));
     if (const auto other = otherEncoding(*header))
-        return songRefusal(track, item.caption, u"16 ﾋﾞｯﾄ PCM のｽﾃﾚｵ 44.1 kHz ではなく、%1"_s.arg(*other));
+        return songRefusal(form, track, item.caption, u"16 ﾋﾞｯﾄ PCM のｽﾃﾚｵ 44.1 kHz ではなく、%1"_s.arg(*other));
+    if (const auto now = changedLength(item, *header))
+        return u"%1 曲目の %2 は、一覧に載せた後でﾌｧｲﾙが変わっています: 一覧では %3 (%4 ﾊﾞｲﾄ)、今は %5。"
+               u"もう一度追加してください"_s.arg(QString::number(track), item.caption, item.timeText(), item.sizeText(),
+                                                 *now);
     TocSong song{item.caption, absolutePath(item.path()), *CdSamples(header->dataSize(), header->blockAlign),
-                 header->data->offset};
+                 header->data->offset, header->data->offset};
+    if (form == DiscForm::Image)
+        return song;
     switch (cdrdaoReading(song.path)) {
     case CdrdaoReading::Decoded:
-        return songRefusal(track, item.caption,
+        return songRefusal(form, track, item.caption,
                            u"名前が .%1 で終わるﾌｧｲﾙを、cdrdao は WAV ではなく圧縮された音声として読みます"_s.arg(
                                QString::fromLatin1(song.path.mid(song.path.lastIndexOf('.') + 1))));
     case CdrdaoReading::WaveHeader:
         if (header->formatTag != WavHeader::FormatPcm)
-            return songRefusal(track, item.caption,
+            return songRefusal(form, track, item.caption,
                                u"名前が .wav のﾌｧｲﾙは cdrdao がﾍｯﾀﾞｰを読みますが、拡張形式のﾍｯﾀﾞｰは読めません"_s);
         song.rawDataOffset.reset();
         break;
@@ -276,23 +296,42 @@ QByteArray TocText(const std::vector<TocSong> &songs, const std::vector<TocTrack
     return out;
 }
 
-DiscToc MakeDiscToc(const SongList &list, bool pauses, const QString &discTitle)
+DiscPlan PlanDisc(const SongList &list, bool pauses, DiscForm form)
 {
-    if (list.count() > MostTracks)
-        return {{}, u"曲数が %1 曲を超えているため、TOC を保存できません (%2 曲)"_s.arg(MostTracks).arg(list.count())};
-    std::vector<TocSong> songs;
+    DiscPlan plan;
+    if (list.count() > MostTracks) {
+        plan.refusal = (form == DiscForm::Toc ? u"曲数が %1 曲を超えているため、TOC を保存できません (%2 曲)"_s
+                                              : u"曲数が %1 曲を超えているため、ﾃﾞｨｽｸｲﾒｰｼﾞを保存できません (%2 曲)"_s)
+                           .arg(MostTracks)
+                           .arg(list.count());
+        return plan;
+    }
     std::vector<qint64> samples;
     for (int row = 0; row < list.count(); ++row) {
-        auto read = readTocSong(list.item(row), row + 1);
-        if (const QString *refusal = std::get_if<QString>(&read))
-            return {{}, *refusal};
-        songs.push_back(std::get<TocSong>(std::move(read)));
-        samples.push_back(songs.back().samples);
+        auto read = readTocSong(list.item(row), row + 1, form);
+        if (const QString *refusal = std::get_if<QString>(&read)) {
+            plan.refusal = *refusal;
+            return plan;
+        }
+        plan.songs.push_back(std::get<TocSong>(std::move(read)));
+        samples.push_back(plan.songs.back().samples);
+        plan.fit.add(plan.songs.back().name, samples.back());
     }
-    const std::vector<TocTrack> tracks = PlanTocTracks(samples, pauses);
-    for (const TocTrack &track : tracks) {
-        if (track.frames() < ShortestTrackFrames)
-            return {{}, songRefusal(track.song + 1, songs[size_t(track.song)].name, u"ﾄﾗｯｸが 4 秒未満になります"_s)};
+    plan.tracks = PlanTocTracks(samples, pauses);
+    for (const TocTrack &track : plan.tracks) {
+        if (track.frames() < ShortestTrackFrames) {
+            plan.refusal = songRefusal(form, track.song + 1, plan.songs[size_t(track.song)].name,
+                                       u"ﾄﾗｯｸが 4 秒未満になります"_s);
+            return plan;
+        }
     }
-    return {TocText(songs, tracks, discTitle), {}};
+    return plan;
+}
+
+DiscToc MakeDiscToc(const SongList &list, bool pauses, const QString &discTitle)
+{
+    const DiscPlan plan = PlanDisc(list, pauses, DiscForm::Toc);
+    if (!plan.refusal.isEmpty())
+        return {{}, plan.refusal, plan.fit};
+    return {TocText(plan.songs, plan.tracks, discTitle), {}, plan.fit};
 }

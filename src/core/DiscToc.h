@@ -4,6 +4,8 @@
 // pause, as a track-at-once disc has it, or song played into song with every track cut at
 // a whole frame and no sample added or lost.
 
+#include "DiscFit.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,6 +50,7 @@ struct TocSong
     // Where the samples start in the file, for a file that cdrdao takes for raw samples by
     // its name; none for a ".wav" file, whose header cdrdao reads itself.
     std::optional<qint64> rawDataOffset;
+    qint64 dataOffset = 0; // where the samples start in the file, for whoever copies them
 };
 
 // The TOC file's text: ASCII, one statement a line. CD-TEXT holds the disc's title and
@@ -55,13 +58,30 @@ struct TocSong
 // otherwise a comment says why there is none.
 QByteArray TocText(const std::vector<TocSong> &songs, const std::vector<TocTrack> &tracks, const QString &discTitle);
 
+// What the selection is written as: a TOC that names the songs' files, for cdrdao alone,
+// or a disc image that holds their samples, for any burner.
+enum class DiscForm { Toc, Image };
+
+// The disc the list makes, as written with or without the pauses.
+struct DiscPlan
+{
+    std::vector<TocSong> songs;
+    std::vector<TocTrack> tracks;
+    DiscFit fit;     // of the same samples: the length the user is told
+    QString refusal; // why the disc could not be written in this form; empty when it can
+};
+
+// Reads every song's header again and plans its disc, or says in the user's words why it
+// cannot be written: too many songs, a file that cannot be read or no longer holds what
+// the list shows, an encoding that is not CD audio (for the TOC: one that cdrdao does not
+// take as it is), a track shorter than 4 seconds.
+DiscPlan PlanDisc(const SongList &list, bool pauses, DiscForm form);
+
 struct DiscToc
 {
     QByteArray text;
     QString refusal; // why cdrdao could not write this selection; empty when it can
+    DiscFit fit;
 };
 
-// Reads every song's header again and makes the TOC of the list, or says in the user's
-// words why cdrdao would not write it: too many songs, a file that cannot be read, an
-// encoding cdrdao does not take as it is, a track shorter than 4 seconds.
 DiscToc MakeDiscToc(const SongList &list, bool pauses, const QString &discTitle);

@@ -66,7 +66,7 @@ std::optional<SongLength> ReadSongLength(const QString &path)
     if (!seconds)
         return std::nullopt;
     const quint32 bytes = header->dataSize();
-    return SongLength{*seconds, bytes, CdFrames(bytes, header->blockAlign)};
+    return SongLength{*seconds, bytes, CdSamples(bytes, header->blockAlign)};
 }
 
 QString TimeText(quint64 seconds)

@@ -74,7 +74,7 @@ struct SongLength
 {
     quint32 seconds = 0;
     quint32 bytes = 0;
-    std::optional<qint64> cdFrames; // on an audio CD (DiscFit.h); none without a block align
+    std::optional<qint64> cdSamples; // on an audio CD (DiscFit.h); none without a block align
 };
 std::optional<SongLength> ReadSongLength(const QString &path);
 

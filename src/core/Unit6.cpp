@@ -135,7 +135,7 @@ SongTotals TotalSongs(const SongList &list)
     for (int row = 0; row < totals.count; ++row) {
         const SongItem &item = list.item(row);
         const auto song = ReadSongLength(item.path());
-        totals.fit.add(item.caption, song ? song->cdFrames : std::nullopt);
+        totals.fit.add(item.caption, song ? song->cdSamples : std::nullopt);
         if (song) {
             seconds += song->seconds;
             bytes += song->bytes;

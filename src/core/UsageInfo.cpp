@@ -25,7 +25,7 @@ UsageFigures ComputeUsage(const SongList &list, bool detail)
     for (int ordinal = 0; ordinal < usage.count; ++ordinal) {
         const SongItem &song = list.item(rows[size_t(ordinal)]);
         const auto length = ReadSongLength(song.path());
-        usage.fit.add(song.caption, length ? length->cdFrames : std::nullopt);
+        usage.fit.add(song.caption, length ? length->cdSamples : std::nullopt);
         if (!length)
             continue;
         usage.seconds += length->seconds;

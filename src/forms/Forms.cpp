@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "HandlerGuard.h"
 #include "HelpContext.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -9,6 +10,7 @@
 #include "Unit7.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;
@@ -40,7 +42,12 @@ void CreateForms(const Services &services)
         qApp->installEventFilter(new HelpKeyFilter(*services.help, Form1));
     // Made when first needed: the options hold only their defaults until the dialog has
     // been shown, and a dialog made later is the same as one made now.
-    Form3.prepare([] { return WithHelpContext(new TForm3); });
+    Form3.prepare([] {
+        auto *options = WithHelpContext(new TForm3);
+        // The disc fit the selection's status bar shows follows the gap option.
+        QObject::connect(options->ChkBoxSpace, &QCheckBox::toggled, Form1, guarded(Form1, &TForm1::ShowDiscFit));
+        return options;
+    });
     Form5.prepare([services] { return WithHelpContext(new TForm5(services)); });
     Form7.prepare([] { return WithHelpContext(new TForm7); });
     AboutDlg.prepare([services] { return new TAboutDlg(services); });

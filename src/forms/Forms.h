@@ -32,6 +32,8 @@ public:
     }
     Form *operator->() { return get(); }
     operator Form *() { return get(); }
+    // The dialog if it has been made, without making it.
+    Form *made() const { return m_form; }
     // How the dialog is made, for CreateForms().
     void prepare(std::function<Form *()> make) { m_make = std::move(make); }
     // Deletes the dialog, if made, and forgets how to make it, for DestroyForms().

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "AppError.h"
+#include "DiscImage.h"
+#include "DiscImageProgress.h"
 #include "DiscToc.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
@@ -24,8 +26,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
@@ -63,6 +67,20 @@ protected:
         return QSizeGrip::eventFilter(watched, event);
     }
 };
+
+// The kind a name's own suffix asks for, whatever type the dialog showed; else the type chosen.
+TForm1::SaveType SaveTypeOfName(const QString &fileName, int chosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"toc"_s)
+        return TForm1::TocSaveType;
+    if (suffix == u"cue"_s)
+        return TForm1::CueSaveType;
+    if (suffix == u"txt"_s)
+        return TForm1::TextSaveType;
+    return chosen >= TForm1::TextSaveType && chosen <= TForm1::CueSaveType ? TForm1::SaveType(chosen)
+                                                                           : TForm1::TextSaveType;
+}
 
 } // namespace
 
@@ -246,8 +264,22 @@ void TForm1::UpdateStatusBar()
     colourStatusPanels();
     m_panels[SongCountPanel]->setText(u"%1 Songs"_s.arg(totals.count));
     m_panels[TotalTimePanel]->setText(u"%1 (Remains %2)"_s.arg(totals.totalTimeText, totals.remainingTimeText));
-    m_panels[TotalTimePanel]->setToolTip(DiscFitText(totals.fit)); // the exact fit, beside the plan
     m_panels[TotalSizePanel]->setText(totals.sizeText);
+    m_fit = totals.fit;
+    ShowDiscFit();
+}
+
+void TForm1::ShowDiscFit()
+{
+    // The exact fit, beside the plan, of the disc as the gap option will have it written.
+    m_panels[TotalTimePanel]->setToolTip(DiscFitText(m_fit, gapBetweenSongs()));
+}
+
+bool TForm1::gapBetweenSongs() const
+{
+    // On by default: the options cannot have changed before their dialog is made.
+    const TForm3 *options = Form3.made();
+    return !options || options->ChkBoxSpace->isChecked();
 }
 
 void TForm1::colourStatusPanels()
@@ -321,27 +353,72 @@ void TForm1::FileMenuAddClick()
 
 void TForm1::FileMenuSaveAsClick()
 {
-    const SaveFileRequest request{
-        u"選曲の結果を保存"_s,
-        u"Songloft"_s,
-        {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s, u"cdrdao TOC ﾌｧｲﾙ(*.toc) (*.toc)"_s},
-        u"txt"_s,
-        {{TocSaveType, u"toc"_s}}};
+    const SaveFileRequest request{u"選曲の結果を保存"_s,
+                                  u"Songloft"_s,
+                                  {u"ﾃｷｽﾄ ﾄﾞｷｭﾒﾝﾄ(*.txt) (*.TXT *.txt)"_s, u"すべてのﾌｧｲﾙ (*)"_s,
+                                   u"cdrdao TOC ﾌｧｲﾙ(*.toc) (*.toc)"_s, u"CUE ｼｰﾄとﾃﾞｨｽｸｲﾒｰｼﾞ(*.cue) (*.cue)"_s},
+                                  u"txt"_s,
+                                  {{TocSaveType, u"toc"_s}, {CueSaveType, u"cue"_s}},
+                                  m_saveType};
     const SaveFileChoice choice = services().dialogs->saveFile(this, request);
     if (choice.fileName.isEmpty())
         return;
-    SaveSelectionExport(choice.fileName,
-                        choice.filter == TocSaveType
-                            ? discTocBytes(choice.fileName)
-                            : SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
+    m_saveType = SaveTypeOfName(choice.fileName, choice.filter);
+    switch (m_saveType) {
+    case TocSaveType:
+        return saveDiscToc(choice.fileName);
+    case CueSaveType:
+        return saveDiscImage(choice.fileName);
+    case TextSaveType:
+    case AnyFileSaveType:
+        return SaveSelectionExport(
+            choice.fileName, SelectionExportBytes(statusText(SongCountPanel), statusText(TotalTimePanel), songs()));
+    }
 }
 
-QByteArray TForm1::discTocBytes(const QString &fileName) const
+void TForm1::saveDiscToc(const QString &fileName)
 {
-    const DiscToc toc = MakeDiscToc(songs(), Form3->ChkBoxSpace->isChecked(), SongName(fileName));
+    const bool pauses = gapBetweenSongs();
+    const DiscToc toc = MakeDiscToc(songs(), pauses, SongName(fileName));
     if (!toc.refusal.isEmpty())
         throw AppError(toc.refusal);
-    return toc.text;
+    if (confirmDiscLength(toc.fit, pauses))
+        SaveSelectionExport(fileName, toc.text);
+}
+
+void TForm1::saveDiscImage(const QString &fileName)
+{
+    const bool pauses = gapBetweenSongs();
+    DiscPlan plan = PlanDisc(songs(), pauses, DiscForm::Image);
+    if (!plan.refusal.isEmpty())
+        throw AppError(plan.refusal);
+    if (!confirmDiscLength(plan.fit, pauses))
+        return;
+    const DiscImageWriter writer(std::move(plan), fileName, SongName(fileName));
+    if (const QString conflict = writer.nameConflict(); !conflict.isEmpty())
+        throw AppError(conflict);
+    // The dialog asked about the sheet only.
+    const QFileInfo image(writer.imagePath());
+    if (image.exists() && !askYesNo(u"ﾃﾞｨｽｸｲﾒｰｼﾞ %1 はすでにあります。\n置き換えますか?"_s.arg(image.fileName())))
+        return;
+    WriteDiscImage(this, writer);
+}
+
+bool TForm1::confirmDiscLength(const DiscFit &fit, bool pauses)
+{
+    if (fit.remainingFrames(pauses) >= 0)
+        return true;
+    return askYesNo(u"書き込むﾃﾞｨｽｸの長さは %1 で、74 分のﾃﾞｨｽｸに %2 入りきりません。\n"
+                    u"このまま保存しますか?"_s.arg(FrameTimeText(fit.discFrames(pauses)),
+                                                   FrameTimeText(-fit.remainingFrames(pauses))));
+}
+
+bool TForm1::askYesNo(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, ProductInfo::Title.toString(), question, QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void TForm1::FileMenuExitClick()

@@ -1,6 +1,7 @@
 #pragma once
 // Form1: the selection window, the program's main window.
 
+#include "DiscFit.h"
 #include "SongListWindow.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ class TForm1 final : public SongListWindow
 public:
     static constexpr int HelpContext = 40;
     // The file types of SaveDialog1, in its order.
-    enum SaveType { TextSaveType, AnyFileSaveType, TocSaveType };
+    enum SaveType { TextSaveType, AnyFileSaveType, TocSaveType, CueSaveType };
     // The status bar's panels, left to right.
     enum StatusPanel { PlayModePanel, SongCountPanel, TotalTimePanel, TotalSizePanel, StatusPanelCount };
 
@@ -48,6 +49,8 @@ public:
     bool statusWarning() const { return m_statusWarning; }
 
     void UpdateStatusBar();
+    // The time panel's tool tip again, from the last totals, when the gap option changes.
+    void ShowDiscFit();
     void ApplicationIdle();
 
     void FormActivate();
@@ -84,10 +87,18 @@ private:
     void watchActivation();
     // The panels' text: the palette's own, or a red that reads on it once the plan no longer fits.
     void colourStatusPanels();
-    // The selection as the TOC file `fileName`; throws AppError when cdrdao could not write it.
-    QByteArray discTocBytes(const QString &fileName) const;
+    bool gapBetweenSongs() const;
+    // The selection as the TOC file `fileName`, or as the CUE sheet `fileName` and its
+    // image; throw AppError when the disc could not be written so.
+    void saveDiscToc(const QString &fileName);
+    void saveDiscImage(const QString &fileName);
+    // Yes when the disc fits 74 minutes as it will be written, or the user wants it all the same.
+    bool confirmDiscLength(const DiscFit &fit, bool pauses);
+    bool askYesNo(const QString &question);
 
     std::array<QLabel *, StatusPanelCount> m_panels{};
+    DiscFit m_fit;
+    SaveType m_saveType = TextSaveType; // the last one saved, chosen again next time
     bool m_statusWarning = false;
     bool m_activatedBefore = false;
     QPointer<QWindow> m_lastFocus;

@@ -112,7 +112,7 @@ void FillUsageInfo(TForm7 *form, const SongList &list)
     const UsageFigures usage = ComputeUsage(list, Form3->ChkBoxDetailGraph->isChecked());
     form->LabelCount->setText(QString::number(usage.count));
     form->LabelTime->setText(usage.timeText());
-    form->LabelTime->setToolTip(DiscFitText(usage.fit));
+    form->LabelTime->setToolTip(DiscFitText(usage.fit, Form3->ChkBoxSpace->isChecked()));
     form->LabelSize->setText(usage.sizeText());
     for (const UsageSlice &slice : usage.slices)
         form->Series1->append(slice.label, qreal(slice.seconds));

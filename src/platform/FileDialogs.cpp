@@ -95,6 +95,47 @@ private:
     std::optional<QStringList> m_typedFiles;
 };
 
+// The save dialog, taking the name typed in its field as it stands. Qt's own dialog reads
+// double quotes there as marks around several names, so `my "best" list` would save as
+// "best"; a name holding a quote is taken here as Qt takes any other: in the folder shown,
+// with the default suffix when it has no dot, after asking before it replaces a file.
+class SaveFileDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    const std::optional<QString> &typedFile() const { return m_typedFile; }
+
+    void accept() override
+    {
+        auto *field = findChild<QLineEdit *>(u"fileNameEdit"_s);
+        const QString typed = field ? field->text() : QString();
+        if (!typed.contains(u'"'))
+            return QFileDialog::accept();
+        QString file = directory().absoluteFilePath(typed);
+        if (!defaultSuffix().isEmpty() && !QFileInfo(file).fileName().contains(u'.'))
+            file += u'.' + defaultSuffix();
+        const QFileInfo info(file);
+        if (info.isDir()) {
+            setDirectory(file);
+            field->clear();
+            return;
+        }
+        if (info.exists()
+            && QMessageBox::warning(
+                   this, windowTitle(),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        m_typedFile = file;
+        QDialog::accept();
+    }
+
+private:
+    std::optional<QString> m_typedFile;
+};
+
 // The index of the filter chosen in `dialog`, which names it as its list shows it: without
 // the patterns, when their details are hidden.
 int chosenFilter(const QFileDialog &dialog, const QStringList &filters)
@@ -129,20 +170,28 @@ QStringList QtFileDialogs::openFiles(QWidget *parent, const OpenFilesRequest &re
 
 SaveFileChoice QtFileDialogs::saveFile(QWidget *parent, const SaveFileRequest &request)
 {
-    QFileDialog dialog(parent, request.title);
+    SaveFileDialog dialog(parent, request.title);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(request.filters);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request] {
+    const auto suffixOfChosenFilter = [&dialog, &request] {
         dialog.setDefaultSuffix(
             request.filterSuffixes.value(chosenFilter(dialog, request.filters), request.defaultSuffix));
-    });
+    };
+    if (request.filter > 0 && request.filter < request.filters.size())
+        dialog.selectNameFilter(request.filters.at(request.filter));
+    suffixOfChosenFilter();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixOfChosenFilter);
     dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return {dialog.selectedFiles().constFirst(), chosenFilter(dialog, request.filters)};
+    const int filter = chosenFilter(dialog, request.filters);
+    if (dialog.typedFile())
+        return {*dialog.typedFile(), filter};
+    if (dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), filter};
 }
 
 QString QtFileDialogs::existingFolder(QWidget *parent, const QString &title)

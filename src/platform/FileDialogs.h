@@ -22,6 +22,7 @@ struct SaveFileRequest
     QString defaultSuffix; // added to a name typed without one
     // The suffix added instead while the filter of that index is chosen.
     QMap<int, QString> filterSuffixes;
+    int filter = 0; // the index of the filter chosen at first
 };
 
 struct SaveFileChoice
@@ -36,6 +37,7 @@ public:
     virtual ~FileDialogs() = default;
     // Empty when the user cancels.
     virtual QStringList openFiles(QWidget *parent, const OpenFilesRequest &request) = 0;
+    // The name is the one typed or chosen, as it stands.
     virtual SaveFileChoice saveFile(QWidget *parent, const SaveFileRequest &request) = 0;
     virtual QString existingFolder(QWidget *parent, const QString &title) = 0;
 };

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void songFrames();
     void fit_data();
     void fit();
+    void discAsWritten_data();
+    void discAsWritten();
     void usageFitsTheSelectedSongs();
     void frameTimeText_data();
     void frameTimeText();
@@ -130,11 +132,51 @@ void TestDiscFit::fit()
     const DiscFit fit = TotalSongs(fixture.list).fit;
     QCOMPARE(fit.songs, songs.size());
     QTEST(FrameTimeText(fit.frames), "exact");
-    QTEST(FrameTimeText(fit.framesWithPauses()), "withPauses");
-    QTEST(FrameTimeText(fit.remainingFrames()), "remaining");
+    QTEST(FrameTimeText(fit.discFrames(true)), "withPauses");
+    QTEST(FrameTimeText(fit.remainingFrames(true)), "remaining");
     QTEST(fit.shortSongs, "shortSongs");
     QTEST(fit.firstShortSong, "firstShort");
     QTEST(fit.tooManySongs(), "tooMany");
+}
+
+void TestDiscFit::discAsWritten_data()
+{
+    QTest::addColumn<QList<qint64>>("songs"); // samples per song
+    QTest::addColumn<bool>("pauses");
+    QTest::addColumn<QString>("songsOnDisc");
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<QString>("remaining");
+
+    // 221.6 seconds are 16,620 whole frames: the songs fill 73:52 either way.
+    const QList<qint64> twenty(20, 9772560);
+    QTest::newRow("20 songs of 221.6 s, the gap on")
+        << twenty << true << u"73:52:00"_s << u"74:32:00"_s << u"-0:32:00"_s;
+    QTest::newRow("20 songs of 221.6 s, the gap off: only the first track's pause")
+        << twenty << false << u"73:52:00"_s << u"73:54:00"_s << u"0:06:00"_s;
+    // 4 seconds and a sample: each padded to 301 frames, or run on to 900 frames and 3 samples.
+    const QList<qint64> rests(3, 176401);
+    QTest::newRow("rests, the gap on") << rests << true << u"0:12:03"_s << u"0:18:03"_s << u"73:41:72"_s;
+    QTest::newRow("rests, the gap off") << rests << false << u"0:12:01"_s << u"0:14:01"_s << u"73:45:74"_s;
+    QTest::newRow("nothing, the gap off") << QList<qint64>{} << false << u"0:00:00"_s << u"0:00:00"_s << u"74:00:00"_s;
+}
+
+// The disc as the TOC and the image write it, with the option's pauses or without.
+void TestDiscFit::discAsWritten()
+{
+    QFETCH(QList<qint64>, songs);
+    QFETCH(bool, pauses);
+    Songs fixture;
+    for (const qint64 samples : songs) {
+        WavSpec spec;
+        spec.dataSize = quint32(samples * CdSampleBytes);
+        fixture.add(spec);
+    }
+    const DiscFit fit = TotalSongs(fixture.list).fit;
+    QTEST(FrameTimeText(fit.songFrames(pauses)), "songsOnDisc");
+    QTEST(FrameTimeText(fit.discFrames(pauses)), "disc");
+    QTEST(FrameTimeText(fit.remainingFrames(pauses)), "remaining");
+    QCOMPARE(DiscFitText(fit, pauses).split(u'\n').at(2),
+             u"74 分のディスクの残り: "_s + FrameTimeText(fit.remainingFrames(pauses)));
 }
 
 // The usage dialog fits only the selected songs, from the same read as its totals.
@@ -174,18 +216,20 @@ void TestDiscFit::frameTimeText()
 void TestDiscFit::text()
 {
     DiscFit fit;
-    fit.add(u"Intro"_s, 4500);
-    QCOMPARE(DiscFitText(fit), u"曲の正確な長さ: 1:00:00\n2 秒の曲間を入れた長さ: 1:02:00\n"
-                               u"74 分のディスクの残り: 72:58:00"_s);
-    fit.add(u"Jingle 100%2 <b>"_s, 75); // a name is shown as it is, whatever it holds
-    fit.add(u"Sting"_s, 20);
+    fit.add(u"Intro"_s, 4500 * SamplesPerFrame);
+    QCOMPARE(DiscFitText(fit, false), u"曲の正確な長さ: 1:00:00\n曲間なし、先頭の 2 秒を入れた長さ: 1:02:00\n"
+                                      u"74 分のディスクの残り: 72:58:00"_s);
+    QCOMPARE(DiscFitText(fit, true), u"曲の正確な長さ: 1:00:00\n2 秒の曲間を入れた長さ: 1:02:00\n"
+                                     u"74 分のディスクの残り: 72:58:00"_s);
+    fit.add(u"Jingle 100%2 <b>"_s, 75 * SamplesPerFrame); // a name is shown as it is, whatever it holds
+    fit.add(u"Sting"_s, 20 * SamplesPerFrame);
     for (int i = 0; i < 97; ++i)
         fit.add(u"Gone"_s, std::nullopt);
-    QCOMPARE(DiscFitText(fit).split(u'\n').mid(3),
+    QCOMPARE(DiscFitText(fit, true).split(u'\n').mid(3),
              (QStringList{u"4 秒未満の曲があります: Jingle 100%2 <b> ほか 1 曲"_s,
                           u"曲数がディスクの上限 99 曲を超えています (100 曲)"_s}));
     fit.shortSongs = 1;
-    QCOMPARE(DiscFitText(fit).split(u'\n').at(3), u"4 秒未満の曲があります: Jingle 100%2 <b>"_s);
+    QCOMPARE(DiscFitText(fit, false).split(u'\n').at(3), u"4 秒未満の曲があります: Jingle 100%2 <b>"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDiscFit)

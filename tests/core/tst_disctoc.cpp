@@ -1,6 +1,7 @@
 // The selection as cdrdao's TOC, judged by cdrdao: it accepts the file, sizes it as the
 // frames say, lays out the tracks as planned, and would write exactly the songs' samples.
 // cdrdao runs from a folder of its own, away from the TOC and the songs.
+#include "DiscImage.h"
 #include "DiscToc.h"
 #include "PathCodec.h"
 #include "SongList.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -206,6 +208,7 @@ public:
     bool allAdded() const { return m_ok; }
     const SongList &list() const { return m_list; }
     QString tocPath() const { return m_folder.path() + u"/toc/Songloft.toc"_s; }
+    QString sheetPath() const { return m_folder.path() + u"/image/Songloft.cue"_s; }
 
     // What the disc holds from the first track's start, sample for sample.
     std::vector<quint32> expectedData(bool pauses) const
@@ -252,6 +255,42 @@ private:
     bool m_ok = true;
 };
 
+// cdrdao's reading of `file`, run in `folder`: it takes the file without a word, lays out
+// the tracks and pauses as planned and, with `checkData`, would write exactly the planned
+// samples. `size` is what toc-size says, in frames.
+void judgeWithCdrdao(const QString &file, const QString &folder, const Selection &selection, bool pauses,
+                     bool checkData, qint64 &size)
+{
+    const QStringList onFile{file};
+    const Cdrdao info = run(u"cdrdao"_s, QStringList{u"toc-info"_s} + onFile, folder);
+    QVERIFY2(info.exitCode == 0, info.errors.constData());
+    QVERIFY2(!info.errors.contains("ERROR") && !info.errors.contains("WARNING"), info.errors.constData());
+    QVERIFY(info.out.contains(QByteArray(QByteArray::number(selection.list().count()) + " tracks")));
+
+    const ShownLayout expected = selection.expectedLayout(pauses);
+    const Cdrdao sized = run(u"cdrdao"_s, QStringList{u"toc-size"_s} + onFile, folder);
+    QCOMPARE(sized.exitCode, 0);
+    size = sized.out.trimmed().toLongLong();
+    QCOMPARE(size, expected.end);
+
+    const Cdrdao shown = run(u"cdrdao"_s, QStringList{u"show-toc"_s} + onFile, folder);
+    QCOMPARE(shown.exitCode, 0);
+    const ShownLayout layout = parseShowToc(shown.out);
+    QCOMPARE(layout.starts, expected.starts);
+    QCOMPARE(layout.pregaps, expected.pregaps);
+    QCOMPARE(layout.end, expected.end);
+
+    if (!checkData)
+        return;
+    const Cdrdao data = run(u"cdrdao"_s, QStringList{u"show-data"_s} + onFile, folder);
+    QCOMPARE(data.exitCode, 0);
+    const std::vector<quint32> disc = parseShowData(data.out);
+    const std::vector<quint32> planned = selection.expectedData(pauses);
+    QCOMPARE(disc.size(), planned.size());
+    const auto differ = std::mismatch(disc.begin(), disc.end(), planned.begin());
+    QVERIFY2(differ.first == disc.end(), qPrintable(u"sample %1"_s.arg(differ.first - disc.begin())));
+}
+
 SongSpecs manySongs(int count)
 {
     SongSpecs songs;
@@ -285,6 +324,9 @@ private Q_SLOTS:
     void cdrdaoWritesThePlan_data();
     void cdrdaoWritesThePlan();
     void cdTextLeftOutWhenTitlesOverflowABlock();
+    void cdrdaoReadsTheImage_data();
+    void cdrdaoReadsTheImage();
+    void imageRefusesWhatTheTocRefuses();
 
 private:
     QTemporaryDir m_elsewhere; // cdrdao's working folder
@@ -416,26 +458,13 @@ void TestDiscToc::cdrdaoWritesThePlan()
     }
     const QStringList onToc{selection.tocPath()};
     const QString elsewhere = m_elsewhere.path();
-
-    const Cdrdao info = run(u"cdrdao"_s, QStringList{u"toc-info"_s} + onToc, elsewhere);
-    QVERIFY2(info.exitCode == 0, info.errors.constData());
-    QVERIFY2(!info.errors.contains("ERROR") && !info.errors.contains("WARNING"), info.errors.constData());
-    QVERIFY(info.out.contains(QByteArray(QByteArray::number(songs.size()) + " tracks")));
-
-    const ShownLayout expected = selection.expectedLayout(pauses);
-    const Cdrdao size = run(u"cdrdao"_s, QStringList{u"toc-size"_s} + onToc, elsewhere);
-    QCOMPARE(size.exitCode, 0);
-    QCOMPARE(size.out.trimmed().toLongLong(), expected.end);
-    // The tool tip's length with the 2-second pauses counts the lead-in's pause too.
-    if (pauses)
-        QCOMPARE(size.out.trimmed().toLongLong() + Pause, TotalSongs(selection.list()).fit.framesWithPauses());
-
-    const Cdrdao shown = run(u"cdrdao"_s, QStringList{u"show-toc"_s} + onToc, elsewhere);
-    QCOMPARE(shown.exitCode, 0);
-    const ShownLayout layout = parseShowToc(shown.out);
-    QCOMPARE(layout.starts, expected.starts);
-    QCOMPARE(layout.pregaps, expected.pregaps);
-    QCOMPARE(layout.end, expected.end);
+    qint64 size = 0;
+    judgeWithCdrdao(selection.tocPath(), elsewhere, selection, pauses, checkData, size);
+    if (QTest::currentTestFailed())
+        return;
+    // The tool tip's length counts the lead-in's pause too, with the gap on or off.
+    QCOMPARE(size + Pause, TotalSongs(selection.list()).fit.discFrames(pauses));
+    QCOMPARE(toc.fit.discFrames(pauses), TotalSongs(selection.list()).fit.discFrames(pauses));
 
     QStringList names{discTitle};
     for (int row = 0; row < selection.list().count(); ++row)
@@ -452,16 +481,6 @@ void TestDiscToc::cdrdaoWritesThePlan()
     QCOMPARE(cddb.exitCode, 0);
     QCOMPARE(parseCddbTitles(cddb.out), cdText ? titles : QList<QByteArray>(songs.size() + 1));
     QCOMPARE(toc.text.contains("\n// No CD-TEXT: "), !cdText);
-
-    if (!checkData)
-        return;
-    const Cdrdao data = run(u"cdrdao"_s, QStringList{u"show-data"_s} + onToc, elsewhere);
-    QCOMPARE(data.exitCode, 0);
-    const std::vector<quint32> disc = parseShowData(data.out);
-    const std::vector<quint32> planned = selection.expectedData(pauses);
-    QCOMPARE(disc.size(), planned.size());
-    const auto differ = std::mismatch(disc.begin(), disc.end(), planned.begin());
-    QVERIFY2(differ.first == disc.end(), qPrintable(u"sample %1"_s.arg(differ.first - disc.begin())));
 }
 
 // 99 titles of 40 characters need some 340 packs of the 253 a CD-TEXT block has for them.
@@ -479,6 +498,98 @@ void TestDiscToc::cdTextLeftOutWhenTitlesOverflowABlock()
     const Selection fewer(songs);
     QVERIFY(fewer.allAdded());
     QVERIFY(!MakeDiscToc(fewer.list(), true, u"Songloft"_s).text.contains("No CD-TEXT"));
+}
+
+void TestDiscToc::cdrdaoReadsTheImage_data()
+{
+    cdrdaoWritesThePlan_data();
+}
+
+// The sheet and its image, read by cdrdao in the sheet's folder: the same tracks, pauses
+// and samples as the TOC, the image holding them all.
+void TestDiscToc::cdrdaoReadsTheImage()
+{
+    QFETCH(SongSpecs, songs);
+    QFETCH(bool, pauses);
+    QFETCH(QString, discTitle);
+    QFETCH(bool, checkData);
+    const Selection selection(songs);
+    QVERIFY(selection.allAdded());
+    DiscPlan plan = PlanDisc(selection.list(), pauses, DiscForm::Image);
+    QCOMPARE(plan.refusal, QString());
+    QCOMPARE(plan.fit.discFrames(pauses), TotalSongs(selection.list()).fit.discFrames(pauses));
+    const qint64 planned = plan.fit.discFrames(pauses);
+    const QString sheet = selection.sheetPath();
+    const QString folder = QFileInfo(sheet).path();
+    QVERIFY(QDir().mkpath(folder));
+    const DiscImageWriter writer(std::move(plan), sheet, discTitle);
+    const std::atomic_bool cancel = false;
+    std::atomic<qint64> written = 0;
+    QVERIFY(writer.write(cancel, written));
+    QCOMPARE(written.load(), writer.totalBytes());
+    QCOMPARE(QFileInfo(folder + u"/Songloft.wav"_s).size() + QFileInfo(sheet).size(), writer.totalBytes());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{u"Songloft.cue"_s, u"Songloft.wav"_s}));
+    qint64 size = 0;
+    judgeWithCdrdao(u"Songloft.cue"_s, folder, selection, pauses, checkData, size);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(size + Pause, planned);
+
+    // The titles, when each is plain ASCII that every reader takes; K3b reads them.
+    QFile sheetFile(sheet);
+    QVERIFY(sheetFile.open(QIODevice::ReadOnly));
+    QList<QByteArray> titles;
+    for (const QByteArray &line : sheetFile.readAll().split('\n')) {
+        const QByteArray statement = line.trimmed();
+        if (statement.startsWith("TITLE \"") && statement.endsWith('"'))
+            titles << statement.mid(7, statement.size() - 8);
+    }
+    QStringList names{discTitle};
+    for (int row = 0; row < selection.list().count(); ++row)
+        names << selection.list().item(row).caption;
+    const bool plain = std::all_of(names.begin(), names.end(), [](const QString &name) {
+        return name.size() <= 80 && !name.contains(u"FILE"_s) && !name.contains(u"GAP"_s) && !name.contains(u"TRACK"_s)
+               && std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u' ' && c <= u'~' && c != u'"'; });
+    });
+    QList<QByteArray> expectedTitles;
+    if (plain) {
+        for (const QString &name : names)
+            expectedTitles << name.toLatin1();
+    }
+    QCOMPARE(titles, expectedTitles);
+}
+
+// An image holds the songs' samples, whatever their names; but the disc's limits and a
+// song changed since it was listed refuse it as they refuse the TOC.
+void TestDiscToc::imageRefusesWhatTheTocRefuses()
+{
+    const Selection tooMany(manySongs(100));
+    QCOMPARE(PlanDisc(tooMany.list(), true, DiscForm::Image).refusal,
+             u"曲数が 99 曲を超えているため、ﾃﾞｨｽｸｲﾒｰｼﾞを保存できません (100 曲)"_s);
+
+    const Selection shortSong({{u"a.wav"_s, FourSeconds}, {u"b.wav"_s, 3 * 44100}});
+    QCOMPARE(PlanDisc(shortSong.list(), true, DiscForm::Image).refusal,
+             u"2 曲目の b はﾃﾞｨｽｸｲﾒｰｼﾞに書き込めません: ﾄﾗｯｸが 4 秒未満になります"_s);
+    QCOMPARE(PlanDisc(shortSong.list(), false, DiscForm::Toc).refusal,
+             u"2 曲目の b は cdrdao で書き込めません: ﾄﾗｯｸが 4 秒未満になります"_s);
+
+    // Replaced by a longer song after it was listed: the list still says 0:05.
+    Selection changed({{u"a.wav"_s, FourSeconds}, {u"b.wav"_s, 5 * 44100}});
+    const QString path = changed.list().item(1).path();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    WavSpec longer;
+    longer.dataSize = 9 * 176400;
+    file.write(WavBytes(longer) + QByteArray(9 * 176400, '\0'));
+    file.close();
+    const QString refusal = u"2 曲目の b は、一覧に載せた後でﾌｧｲﾙが変わっています: "
+                            u"一覧では 0:05 (%1 ﾊﾞｲﾄ)、今は 0:09 (%2 ﾊﾞｲﾄ)。もう一度追加してください"_s.arg(
+                                SongSizeText(882000), SongSizeText(1587600));
+    for (const DiscForm form : {DiscForm::Toc, DiscForm::Image}) {
+        for (const bool pauses : {true, false})
+            QCOMPARE(PlanDisc(changed.list(), pauses, form).refusal, refusal);
+    }
+    QCOMPARE(MakeDiscToc(changed.list(), true, u"x"_s).text, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestDiscToc)

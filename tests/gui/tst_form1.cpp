@@ -6,10 +6,12 @@
 #include "SongListView.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit6.h"
 #include "WavFixture.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
@@ -226,6 +228,14 @@ void TestForm1::timePanelTellsTheExactFit()
         widths << Form1->statusPanel(i)->width();
     QCOMPARE(widths, (QList<int>{65, 64, 194, 64}));
 
+    // The disc as it will be written with the gap off: only the first track's pause, and
+    // the tip follows the option at once.
+    Form3->ChkBoxSpace->setChecked(false);
+    QCOMPARE(panel->toolTip(), u"曲の正確な長さ: 74:00:00\n曲間なし、先頭の 2 秒を入れた長さ: 74:02:00\n"
+                               u"74 分のディスクの残り: -0:02:00"_s);
+    QCOMPARE(panel->text(), u"74:00 (Remains 0:00)"_s);
+    Form3->ChkBoxSpace->setChecked(true);
+
     // Refreshed with the status bar: a short song added, and the warning names it.
     m_forms->fakes.dialogs.openAnswers.push_back({addSong(u"jingle"_s, 3)});
     Form1->FileMenuAddClick();
@@ -245,7 +255,7 @@ void TestForm1::saveWritesTheStatusTexts()
     QCOMPARE(request.title, u"選曲の結果を保存"_s);
     QCOMPARE(request.fileName, u"Songloft"_s);
     QCOMPARE(request.defaultSuffix, u"txt"_s);
-    QCOMPARE(request.filters.size(), 3);
+    QCOMPARE(request.filters.size(), 4);
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Songloft T9/K\r\n-------------\r\n1 Songs 3:45 (Remains 70:15)\r\n\r\n"

@@ -157,8 +157,27 @@ private Q_SLOTS:
         const QString shown = type.left(type.lastIndexOf(u" ("_s)); // as the dialog lists it
         QVERIFY(!shown.isEmpty());
         for (const QString &text : {shown, u"cdrdao simulate --device"_s, u"cdrdao write --device"_s, u"99 曲"_s,
-                                    u"4 秒未満"_s, u"曲間をあけて演奏する(S)"_s, u"ISO-8859-1"_s})
+                                    u"4 秒未満"_s, u"曲間をあけて演奏する(S)"_s, u"ISO-8859-1"_s,
+                                    // without a drive, or without the rights to it
+                                    u"cdrdao scanbus"_s, u"cdrom"_s, u"Cannot open toc file"_s, u"74 分を超える"_s})
             QVERIFY2(toc->html.contains(text), qPrintable(text));
+        // The commands name the file where it was saved, not by a bare name.
+        QVERIFY(!toc->html.contains(u"/dev/sr0 Songloft.toc"_s));
+
+        const HelpTopic *cue = book->byId(u"cue"_s);
+        QVERIFY(cue);
+        const QString cueType = forms.fakes.dialogs.saveRequests.constFirst().filters.value(TForm1::CueSaveType);
+        const QString cueShown = cueType.left(cueType.lastIndexOf(u" ("_s));
+        QVERIFY(!cueShown.isEmpty());
+        for (const QString &text : {cueShown, u"K3b"_s, u"Brasero"_s, u"cd \""_s, u"cdrdao write --device"_s,
+                                    u"ｷｬﾝｾﾙ"_s, u"曲間をあけて演奏する(S)"_s})
+            QVERIFY2(cue->html.contains(text), qPrintable(text));
+
+        // The gap option's own topic says what it does to the disc.
+        const HelpTopic *options = book->byId(u"options"_s);
+        QVERIFY(options);
+        for (const QString &text : {u"2 秒の無音"_s, u"TOC ファイル"_s, u"CD イメージ"_s})
+            QVERIFY2(options->html.contains(text), qPrintable(text));
     }
 
     void finderFindsTopicsByWords_data()
