@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 #include <signal.h>
@@ -93,15 +95,12 @@ std::optional<Startup> startUntilMapped(const char *program)
                    seconds(usage.ru_utime) + seconds(usage.ru_stime), resident};
 }
 
-void BM_StartupToMap(benchmark::State &state, const char *program)
+void BM_StartupToMap(benchmark::State &state, const std::string &program)
 {
-    // An X server resets when its last client leaves (unless started with -noreset) and drops
-    // the connections made meanwhile: this one keeps it from ever being left alone.
-    const XConnection keeper{xcb_connect(nullptr, nullptr)};
     double resident = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const std::optional<Startup> startup = startUntilMapped(program);
+        const std::optional<Startup> startup = startUntilMapped(program.c_str());
         if (!startup) {
             state.SkipWithError("no window was mapped: is $DISPLAY an X server?");
             return;
@@ -116,7 +115,24 @@ void BM_StartupToMap(benchmark::State &state, const char *program)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_StartupToMap, program, SONGLOFT_PROGRAM)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartupToMap, bare_window, BARE_WINDOW)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// The program and the floor; any other programs named on the command line (another build of
+// the program, say) are started the same way in the same run, for figures side by side.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // An X server resets when its last client leaves (unless started with -noreset) and drops
+    // the connections made meanwhile: this one keeps it from ever being left alone, between
+    // the benchmarks too.
+    const XConnection keeper{xcb_connect(nullptr, nullptr)};
+    std::vector<std::pair<std::string, std::string>> programs{{"program", SONGLOFT_PROGRAM},
+                                                              {"bare_window", BARE_WINDOW}};
+    for (int i = 1; i < argc; ++i)
+        programs.emplace_back(argv[i], argv[i]);
+    for (const auto &[name, path] : programs) {
+        benchmark::RegisterBenchmark(("BM_StartupToMap/" + name).c_str(), BM_StartupToMap, path)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

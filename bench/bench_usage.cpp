@@ -98,7 +98,7 @@ TForm7 &dialog()
 {
     std::unique_ptr<TForm7> &form = madeDialog();
     if (!form) {
-        Form3 = new TForm3;
+        Form3.prepare([] { return new TForm3; });
         Form3->ChkBoxDetailGraph->setChecked(true);
         form = std::make_unique<TForm7>();
     }
@@ -221,6 +221,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     madeDialog().reset(); // the windows go before the application does
-    delete Form3;
+    Form3.destroy();
     return 0;
 }

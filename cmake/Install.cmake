@@ -15,7 +15,7 @@ configure_file(${PROJECT_SOURCE_DIR}/dist/songloft.desktop.in ${PROJECT_BINARY_D
 install(FILES ${PROJECT_BINARY_DIR}/${SONGLOFT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${PROJECT_SOURCE_DIR}/dist/songloft.metainfo.xml.in ${PROJECT_BINARY_DIR}/${SONGLOFT_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/${SONGLOFT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 32 48 128 256)
+foreach(size ${SONGLOFT_ICON_SIZES})
     install(FILES ${PROJECT_SOURCE_DIR}/resources/songloft-${size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME songloft.png)

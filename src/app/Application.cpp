@@ -1,12 +1,16 @@
 #include "Application.h"
 
 #include "ErrorDisplay.h"
+#include "PixelIconEngine.h"
 #include "ProductInfo.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +23,16 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     // No display name: on X11 Qt would append it to every other window's title
     // ("Wav Pool — Songloft T9/K" instead of "Wav Pool").
     setDesktopFileName(ProductInfo::AppId.toString());
-    QIcon icon;
-    for (const int size : {16, 32, 48, 128, 256})
-        icon.addFile(u":/songloft-%1.png"_s.arg(size));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     installQtTranslations();
+}
+
+QIcon Application::programIcon()
+{
+    std::vector<PixelIconEngine::File> files;
+    for (const int size : {SONGLOFT_ICON_SIZES})
+        files.push_back({QSize(size, size), u":/songloft-%1.pixels"_s.arg(size)});
+    return QIcon(new PixelIconEngine(std::move(files)));
 }
 
 // The standard dialogs, message box buttons and Qt's error texts in the user's language,

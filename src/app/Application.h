@@ -4,6 +4,7 @@
 #include "HandlerGuard.h"
 
 #include <QApplication>
+#include <QIcon>
 
 class ErrorDisplay;
 
@@ -18,6 +19,10 @@ public:
 
     // The last resort: handlers are guarded where they are connected.
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // The program's icon in each size it comes in (resources/songloft-<size>.png), each
+    // image read the first time the icon is drawn.
+    static QIcon programIcon();
 
 private:
     void installQtTranslations();

@@ -1,6 +1,7 @@
 #pragma once
 // The two fonts the windows use, with the installed Japanese font standing in where
-// the classic Japanese UI fonts are missing.
+// the classic Japanese UI fonts are missing. Which of their families the system has is
+// looked up once, on the first call, which needs the application object.
 
 #include <QFont>
 

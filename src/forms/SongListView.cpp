@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -53,12 +54,43 @@ private:
     const SongListView *m_view;
 };
 
+// The column titles, measured in the font they are drawn in. Qt measures each title in
+// the bold cut of the header's font, in case the column is highlighted; these never are,
+// and loading the Japanese font's bold cut only for that measure takes megabytes and
+// milliseconds of the start-up. Its cuts have the same line height, so nothing moves.
+class SongListHeader final : public QHeaderView
+{
+public:
+    explicit SongListHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the tree view's own header.
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.fontMetrics = fontMetrics();
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+        if (isSortIndicatorShown())
+            size.rwidth() += size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        return size;
+    }
+};
+
 } // namespace
 
 SongListView::SongListView(QWidget *parent)
     : QTreeView(parent)
     , m_songs(new SongList(this))
 {
+    setHeader(new SongListHeader(this));
     setModel(m_songs);
     setSelectionModel(m_songs->selectionModel());
     setRootIsDecorated(false);

@@ -3,6 +3,7 @@
 #include "DesktopShell.h"
 #include "FileDialogs.h"
 #include "FileUrl.h"
+#include "Fonts.h"
 #include "SongList.h"
 #include "SongListView.h"
 #include "Unit6.h"
@@ -19,6 +20,8 @@ SongListWindow::SongListWindow(const Services &services, const QString &listName
     : QMainWindow(parent)
     , m_services(services)
 {
+    // Before the children are made, which then start with it instead of taking it over.
+    setFont(WindowFont());
     ListView1 = new SongListView(this);
     ListView1->setObjectName(listName);
     setCentralWidget(ListView1);

@@ -1,7 +1,7 @@
 #pragma once
-// What the selection and the pool windows share: a song list with its drag and drop,
-// desktop drops, select all, delete and open-with-the-desktop handlers, and the keys
-// that move songs as the drops do.
+// What the selection and the pool windows share: the window font, a song list with its
+// drag and drop, desktop drops, select all, delete and open-with-the-desktop handlers,
+// and the keys that move songs as the drops do.
 
 #include "HandlerGuard.h"
 #include "Services.h"

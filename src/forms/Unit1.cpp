@@ -88,7 +88,6 @@ TForm1::TForm1(const Services &services, QWidget *parent)
     : SongListWindow(services, u"selection"_s, parent)
 {
     setWindowTitle(ProductInfo::Title.toString());
-    setFont(WindowFont());
     PlaceWindow(this, QRect(230, 54, 401, 265));
     setupMenus();
     setupPopupMenu();
@@ -278,7 +277,9 @@ void TForm1::ShowDiscFit()
 
 bool TForm1::gapBetweenSongs() const
 {
-    return !Form3 || Form3->ChkBoxSpace->isChecked(); // on by default, before the options exist
+    // On by default: the options cannot have changed before their dialog is made.
+    const TForm3 *options = Form3.made();
+    return !options || options->ChkBoxSpace->isChecked();
 }
 
 void TForm1::colourStatusPanels()

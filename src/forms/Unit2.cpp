@@ -4,7 +4,6 @@
 #include "ClosedColumnGrip.h"
 #include "FileDialogs.h"
 #include "FolderSearch.h"
-#include "Fonts.h"
 #include "Forms.h"
 #include "SearchProgressDialog.h"
 #include "SongList.h"
@@ -35,7 +34,6 @@ TForm2::TForm2(const Services &services, QWidget *parent)
 {
     setWindowFlags(PoolWindowFlags);
     setWindowTitle(u"Wav Pool"_s);
-    setFont(WindowFont());
     PlaceWindow(this, QRect(6, 54, 222, 380));
     setupMenus();
     setupPopupMenu();

@@ -13,6 +13,7 @@
 #include "WavFixture.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -113,7 +114,12 @@ void TestPool::windowAndMenus()
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
-    QCOMPARE(pool()->font().families().value(0), u"ＭＳ Ｐゴシック"_s);
+    // "ＭＳ Ｐゴシック", or where it is not installed the face Qt finds from the same names.
+    QFont design;
+    design.setFamilies({u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"Noto Sans CJK JP"_s, u"IPAPGothic"_s});
+    design.setPixelSize(12);
+    QCOMPARE(QFontInfo(pool()->font()).family(), QFontInfo(design).family());
+    QCOMPARE(QFontInfo(pool()->font()).styleName(), QFontInfo(design).styleName());
     QCOMPARE(pool()->font().pixelSize(), 12);
 
     const QList<QAction *> tops = pool()->menuBar()->actions();

@@ -143,13 +143,12 @@ private Q_SLOTS:
 void TestUsageDialog::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Form3 = new TForm3; // the detail option is read from its check box
+    Form3.prepare([] { return new TForm3; }); // the detail option is read from its check box
 }
 
 void TestUsageDialog::cleanupTestCase()
 {
-    delete Form3;
-    Form3 = nullptr;
+    Form3.destroy();
 }
 
 void TestUsageDialog::cleanup()

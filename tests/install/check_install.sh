@@ -20,6 +20,7 @@ checked() { for file in "$@"; do echo "$file"; done; }
 [ -x "$prefix/bin/songloft" ] || fail "bin/songloft missing"
 [ -f "$prefix/bin/songloft.HLP" ] || fail "the help file is not beside the program"
 checked "$prefix/bin/songloft" "$prefix/bin/songloft.HLP"
+"$(dirname "$0")/check_runpath.sh" "$prefix/bin/songloft" >&2 || fail "the program looks for libraries outside the system's folders"
 entry=$prefix/share/applications/$id.desktop
 [ -f "$entry" ] || fail "desktop entry $id.desktop missing"
 desktop-file-validate "$entry" || fail "desktop entry invalid"

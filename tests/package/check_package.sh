@@ -30,6 +30,7 @@ build_package() {
     trap 'rm -rf "$tree"' EXIT
     dpkg-deb -x "$deb" "$tree"
     background appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli rejects the metadata"
+    "$here/../install/check_runpath.sh" "$tree/usr/bin/songloft" || fail "the packaged program looks for libraries outside the system's folders"
     echo "package $deb passes lintian and appstreamcli"
 }
 
