@@ -46,6 +46,8 @@ PulseAudioDevice::PulseAudioDevice(QObject *parent)
     m_release.setInterval(std::chrono::seconds(5));
     m_release.setSingleShot(true);
     connect(&m_release, &QTimer::timeout, this, &PulseAudioDevice::releaseWhenIdle);
+    m_hearing.setInterval(std::chrono::milliseconds(10));
+    connect(&m_hearing, &QTimer::timeout, this, &PulseAudioDevice::checkHeard);
 }
 
 PulseAudioDevice::~PulseAudioDevice()
@@ -123,6 +125,7 @@ std::optional<QString> PulseAudioDevice::startRun(qint64 first, qint64 leadFrame
             return FailureText(OutputStream::Event::CouldNotStart);
     }
     output->startRun(lock, m_run, first, leadFrames, follow);
+    m_hearing.start();
     return std::nullopt;
 }
 
@@ -140,6 +143,7 @@ void PulseAudioDevice::settleStop()
     if (!std::exchange(m_stopPending, false))
         return;
     m_awaited.reset();
+    m_hearing.stop();
     m_readAhead.stop();
     const PulseConnection::Lock lock(m_connection);
     if (OutputStream *output = m_connection.stream(lock))
@@ -236,6 +240,22 @@ void PulseAudioDevice::runEvent(quint64 run, OutputStream::Event event)
 void PulseAudioDevice::discardOutput(const Locked &locked)
 {
     m_underflowsOfOldStreams += m_connection.closeStream(locked);
+}
+
+void PulseAudioDevice::checkHeard()
+{
+    {
+        const PulseConnection::Lock lock(m_connection);
+        const OutputStream *output = m_connection.stream(lock);
+        if (!output) {
+            m_hearing.stop();
+            return;
+        }
+        if (!output->runHeard(lock))
+            return;
+    }
+    m_hearing.stop();
+    outputHeard();
 }
 
 // A stream that nothing has played on for a while goes back to the server.

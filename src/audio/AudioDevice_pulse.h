@@ -43,6 +43,7 @@ private:
     void runEvent(quint64 run, OutputStream::Event event);
     void discardOutput(const Locked &locked);
     void releaseWhenIdle();
+    void checkHeard();
     qint64 msOfFrames(qint64 frames) const;
     qint64 framesOfMs(qint64 ms) const;
 
@@ -55,6 +56,8 @@ private:
     std::shared_ptr<const SongSamples> m_song;
     // A stream nobody plays on for a while is given back to the server.
     QTimer m_release;
+    // Looks for the first sound of a run, so that it is told as it is heard.
+    QTimer m_hearing;
     // Which run of the stream is current; an event from another thread names the run it is
     // about, and one about an earlier run is dropped. Used on the user-interface thread.
     quint64 m_run = 0;

@@ -50,6 +50,8 @@ public:
     // The song frame of the current run being heard (OutputTimeline::heardSongFrame).
     qint64 heardSongFrame(const Locked &) const { return m_timeline.heardSongFrame(*this); }
     int underflows(const Locked &) const { return m_underflows; }
+    // The current run's first song frame is heard.
+    bool runHeard(const Locked &) const { return m_timeline.songHeard(*this); }
 
 private:
     static void requested(pa_stream *stream, size_t bytes, void *output);

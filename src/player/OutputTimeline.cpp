@@ -140,6 +140,12 @@ qint64 OutputTimeline::heardSongFrame(const Sink &sink) const
     return m_lastHeard;
 }
 
+bool OutputTimeline::songHeard(const Sink &sink) const
+{
+    const std::optional<qint64> heard = heardFrame(sink);
+    return m_run != 0 && m_songStart && heard && *heard >= *m_songStart;
+}
+
 std::optional<qint64> OutputTimeline::heardFrame(const Sink &sink) const
 {
     if (m_paused && m_pausedAt)

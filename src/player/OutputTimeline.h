@@ -76,6 +76,8 @@ public:
     qint64 heardSongFrame(const Sink &sink) const;
     // The stream frame heard now: where the pause stopped it, else as the server tells.
     std::optional<qint64> heardFrame(const Sink &sink) const;
+    // The current run's first song frame is heard.
+    bool songHeard(const Sink &sink) const;
     // Where the next frame goes.
     qint64 written() const { return m_written; }
     // After the last frame of the run that ran to its end, while the next may join it.
