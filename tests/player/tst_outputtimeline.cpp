@@ -179,7 +179,10 @@ void TestOutputTimeline::songsJoin()
     QCOMPARE(silenceWritten > 0, idleBeforeNext > 0);
     QVERIFY(stream.heardFrame().value() < timeline.lastEnd().value());
     timeline.startRun(stream, 2, 0, lead, true);
+    PlayFor(timeline, stream, Request);
+    QVERIFY(!timeline.songHeard(stream)); // the song before is still heard
     PlayFor(timeline, stream, lead + 2 * Buffer);
+    QVERIFY(timeline.songHeard(stream));
     QCOMPARE(stream.placeOf(2, 0) - stream.placeOf(1, 19999) - 1, std::max(lead, silenceWritten));
     QCOMPARE(stream.songFramesIn(stream.placeOf(1, 19999) + 1, stream.placeOf(2, 0)), 0);
     QVERIFY(!stream.asked()); // no write replaced anything
