@@ -170,6 +170,8 @@ void PlayerController::ScrollBar1Scroll(int scrollCode, int position)
     if (scrollCode != scEndScroll)
         return;
     const quint64 cut = std::exchange(m_currentPlay, 0);
+    if (m_showWhenHeard)
+        reopenSongHeard();
     m_audio.seek(m_audio.length() / 100 * m_bar);
     if (FSavedState == psPaused)
         return;
@@ -234,6 +236,18 @@ void PlayerController::nextSong()
     PrepareSkip();
     FPlayState = psPlaying;
     Timer1.start();
+}
+
+// The bar was let go in the last moments of the song still heard, while the next one was
+// already on its way: the move is within the song heard.
+void PlayerController::reopenSongHeard()
+{
+    m_showWhenHeard = false;
+    StopAndClose();
+    --FSongNo;
+    m_audio.open(m_source.songPath(FSongNo - 1));
+    PrepareSkip();
+    FSkipPending = false; // moved by the bar: no skip jump for this song any more
 }
 
 void PlayerController::MediaPlayer1Heard(quint64 play)

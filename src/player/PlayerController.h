@@ -89,6 +89,7 @@ private:
     void setBar(int percent);
     void nextSong();
     void showSongHeard();
+    void reopenSongHeard();
     void awaitCutNotice(TPlayState waiting, TPlayState steady, quint64 cut);
     [[noreturn]] void outputFailed();
 

@@ -461,13 +461,16 @@ void TestPlayerController::lastMomentsActOnTheSongHeard_data()
     QTest::newRow("Prev plays the one before the song heard")
         << u"prev"_s << 1 << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"a"_s), u"play from 0"_s};
     QTest::newRow("a pick of the song heard changes nothing") << u"pick 1"_s << 3 << QStringList{};
+    QTest::newRow("the bar let go moves within the song heard")
+        << u"bar 50"_s << 2
+        << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"b"_s), u"play from %1"_s.arg(SongMs / 2)};
     QTest::newRow("a pick of the next plays it from its start")
         << u"pick 2"_s << 3
         << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"c"_s), u"play from 0"_s};
 }
 
 // Song b has ended as far as the device's writing goes and c follows it, but b's last
-// moments are still heard: b is shown, and the commands act on b.
+// moments are still heard: b is shown, and the commands act on b, the bar included.
 void TestPlayerController::lastMomentsActOnTheSongHeard()
 {
     QFETCH(QString, command);
@@ -494,6 +497,11 @@ void TestPlayerController::lastMomentsActOnTheSongHeard()
         run([this] { m_player->BitBtnPrevClick(); });
     else if (command.startsWith(u"pick "_s))
         run([&] { m_player->ComboBoxWavNameOnChange(command.mid(5).toInt()); });
+    else if (command.startsWith(u"bar "_s))
+        run([&] {
+            m_player->ScrollBar1Scroll(PlayerController::scTrack, command.mid(4).toInt());
+            m_player->ScrollBar1Scroll(PlayerController::scEndScroll, command.mid(4).toInt());
+        });
     QCOMPARE(commandsSince(before), commands);
     if (commands.isEmpty())
         m_device->hear();
