@@ -65,9 +65,10 @@ int PulseAudioDevice::underflows() const
     return m_underflowsOfOldStreams + (output ? output->underflows(lock) : 0);
 }
 
+// A stop just before, as a switch of song makes it (stop, close, open, play), is left to the
+// play that follows: the new song replaces the old one where it is heard, with no silence.
 qint64 PulseAudioDevice::openSong(const QString &path)
 {
-    settleStop();
     m_connection.start();
     {
         // Under way in the background: the play waits for it, the user does not.
@@ -84,7 +85,6 @@ qint64 PulseAudioDevice::openSong(const QString &path)
 
 void PulseAudioDevice::closeSong()
 {
-    settleStop();
     m_song.reset();
     m_release.start();
 }

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void pickingAnotherSongCutsTheOldOneAtOnce();
     void songNumberTurnsWithTheSound();
     void nextInTheLastMomentsPlaysTheNextSong();
+    void quickNextsLeaveNoSilence();
     void serverKilledMidSong_data();
     void serverKilledMidSong();
     void closingReturnsAtOnce_data();
@@ -168,6 +169,8 @@ void TestSoundOutput::init()
 void TestSoundOutput::cleanup()
 {
     Form5->Button1Click();
+    // The device makes the stop as the event loop turns, once the dialog has closed.
+    QCoreApplication::sendPostedEvents();
     // A case that failed half-way leaves the server as the next one expects it.
     m_server.thaw();
     if (!m_server.isRunning())
@@ -529,6 +532,39 @@ void TestSoundOutput::nextInTheLastMomentsPlaysTheNextSong()
     QVERIFY2(heard[at].kind == K::Song && heard[at].song == 1 && heard[at].first == 0
                  && heard[at].last == FramesOfMs(1500) - 1,
              qPrintable(what));
+}
+
+// Next pressed again and again, soon after each song started: each new song from its first
+// frame, right where the one before was cut, never any silence between (a song may go by
+// unheard when Next comes before it is).
+void TestSoundOutput::quickNextsLeaveNoSilence()
+{
+    constexpr int Count = 12;
+    setSongs(QList<qint64>(Count, 1500));
+    MonitorRecording monitor(100, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
+    Form5->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Playing && m_device->position() >= 100, 10000);
+    for (int i = 1; i < Count; ++i) {
+        QTest::qWait(40 + i % 4 * 30); // the pace of the presses
+        Form5->BitBtnNextClick();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, Count - 1, FramesOfMs(1500) - 1), 15000);
+    const QList<qint16> samples = monitor.stop();
+    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
+    if (!SONGLOFT_TIMES_SOUND)
+        QSKIP("played through; heard and timed in the build users run");
+
+    const QList<TracePiece> heard = Inner(Trace(samples));
+    const QString what = Describe(heard);
+    qInfo().noquote() << what;
+    int song = -1;
+    for (const TracePiece &piece : heard) {
+        QVERIFY2(piece.kind == TracePiece::Kind::Song && piece.song > song && (song < 0 || piece.first == 0),
+                 qPrintable(what));
+        song = piece.song;
+    }
+    QVERIFY2(song == Count - 1 && heard.last().last == FramesOfMs(1500) - 1, qPrintable(what));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()
