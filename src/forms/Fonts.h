@@ -9,6 +9,6 @@
 QFont WindowFont();
 // "MS Sans Serif", 11 pixels: status panels and figure labels.
 QFont SmallFont();
-// `base` drawn narrower: times, sizes and counts in the Parts' fixed columns and
+// `base` drawn narrower: times, sizes and counts in the windows' fixed columns and
 // panels, which were measured for a narrower face than the installed one.
 QFont FigureFont(QFont base);
