@@ -6,8 +6,6 @@
 
 #include <pulse/sample.h>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,8 +109,7 @@ std::optional<QString> PulseAudioDevice::startRun(qint64 first, qint64 leadFrame
     const PulseConnection::Lock lock(m_connection);
     const PulseConnection::State state = m_connection.state(lock);
     if (state == PulseConnection::State::Connecting) {
-        m_awaited = AwaitedStart{first, leadFrames, {}};
-        m_awaited->asked.start();
+        m_awaited = AwaitedStart{first, leadFrames};
         return std::nullopt;
     }
     if (state != PulseConnection::State::Ready)
@@ -202,9 +199,8 @@ void PulseAudioDevice::connectionSettled()
     if (state == PulseConnection::State::Connecting)
         return;
     const AwaitedStart start = *std::exchange(m_awaited, std::nullopt);
-    const qint64 leadLeft = std::max<qint64>(0, start.leadFrames - framesOfMs(start.asked.elapsed()));
     const std::optional<QString> failure = state == PulseConnection::State::Ready
-                                               ? startRun(start.first, leadLeft, false)
+                                               ? startRun(start.first, start.leadFrames, false)
                                                : NoServerText;
     if (failure)
         outputFailed(*failure);

@@ -8,7 +8,6 @@
 #include "PulseConnection.h"
 #include "ReadAhead.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -63,12 +62,10 @@ private:
     // about, and one about an earlier run is dropped. Used on the user-interface thread.
     quint64 m_run = 0;
     // A run asked for while the connection was still under way, started once it is ready.
-    // Its silence is counted from when it was asked: the wait for the server is part of it.
     struct AwaitedStart
     {
         qint64 first = 0;
         qint64 leadFrames = 0;
-        QElapsedTimer asked;
     };
     std::optional<AwaitedStart> m_awaited;
     bool m_stopPending = false; // a stop not yet made: a play that follows at once replaces it

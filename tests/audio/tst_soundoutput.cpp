@@ -117,7 +117,6 @@ private Q_SLOTS:
     void noServerAtTheFirstPlay();
     void stalledServerNeverHoldsTheWindows_data();
     void stalledServerNeverHoldsTheWindows();
-    void waitForTheServerCountsIntoTheGap();
     void songsJoinAsOnTheDisc_data();
     void songsJoinAsOnTheDisc();
     void pauseResumeAndSeekLandToTheSample();
@@ -289,43 +288,6 @@ void TestSoundOutput::stalledServerNeverHoldsTheWindows()
     Form5->show();
     checkPlayingTheFirstSong();
     QCOMPARE(m_errors.messages.size(), 1);
-}
-
-// The gap before the first song counts from when the player asked for it: a server that
-// answers only once the dialog has held the gap adds no second gap of silence.
-void TestSoundOutput::waitForTheServerCountsIntoTheGap()
-{
-    // One song: the gap before a next one would hold the event loop that the wait below needs.
-    setSongs(QList<qint64>{1500});
-    Form3->ChkBoxSpace->setChecked(true);
-    // The connection the device holds goes with this server; the next is made to the frozen one.
-    m_server.kill();
-    QVERIFY2(m_server.start(), "the sound server did not come back");
-    m_server.freeze();
-    Form5->show();
-    QTRY_COMPARE_WITH_TIMEOUT(m_device->mode(), AudioDevice::Mode::Playing, 10000);
-    // The dialog has been held through the gap by now.
-    QCOMPARE(Form5->Label1->text(), u"1/1"_s);
-    m_server.thaw();
-    MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, 0, FramesOfMs(1500) - 1), 10000);
-    const QList<qint16> samples = monitor.stop();
-    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(playerReport()));
-    if (!SONGLOFT_TIMES_SOUND)
-        QSKIP("played through; heard and timed in the build users run");
-
-    const QList<TracePiece> heard = Trace(samples);
-    const QString what = Describe(heard);
-    qInfo().noquote() << what;
-    using K = TracePiece::Kind;
-    const auto firstSong = std::find_if(
-        heard.cbegin(), heard.cend(), [](const TracePiece &piece) { return piece.kind == K::Song && piece.song == 0; });
-    QVERIFY2(firstSong != heard.cend(), qPrintable(what));
-    qint64 silenceBefore = 0;
-    for (auto piece = heard.cbegin(); piece != firstSong; ++piece)
-        silenceBefore += piece->frames;
-    // What a new stream and the recorder's own start take, far less than a second gap.
-    QVERIFY2(MsOfFrames(silenceBefore) < 900, qPrintable(what));
 }
 
 void TestSoundOutput::songsJoinAsOnTheDisc_data()
