@@ -11,7 +11,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString LostText = u"音声の出力が止まりました: 出力先かサウンドサーバーがなくなりました"_s;
-const QString NoServerText = u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s;
 
 QString FailureText(OutputStream::Event event)
 {
@@ -33,21 +32,17 @@ void CheckPlayable(const SongSamples &song, const QString &path)
 
 PulseAudioDevice::PulseAudioDevice(QObject *parent)
     : AudioDevice(parent)
-    , m_connection(
-          [this](const Locked &locked) { serverLost(locked); },
-          [this] { QMetaObject::invokeMethod(this, &PulseAudioDevice::connectionSettled, Qt::QueuedConnection); })
+    , m_connection([this] { serverLost(); })
     , m_readAhead([this] {
         const PulseConnection::Lock lock(m_connection);
-        if (OutputStream *output = m_connection.stream(lock))
-            output->framesArrived(lock);
+        if (m_output)
+            m_output->framesArrived();
     })
 {
     // Longer than any wait between songs.
     m_release.setInterval(std::chrono::seconds(5));
     m_release.setSingleShot(true);
     connect(&m_release, &QTimer::timeout, this, &PulseAudioDevice::releaseWhenIdle);
-    m_hearing.setInterval(std::chrono::milliseconds(10));
-    connect(&m_hearing, &QTimer::timeout, this, &PulseAudioDevice::checkHeard);
 }
 
 PulseAudioDevice::~PulseAudioDevice()
@@ -56,26 +51,22 @@ PulseAudioDevice::~PulseAudioDevice()
     disconnect(this, &AudioDevice::notify, nullptr, nullptr);
     m_readAhead.shutDown();
     m_connection.stop();
+    m_output.reset();
 }
 
 int PulseAudioDevice::underflows() const
 {
     const PulseConnection::Lock lock(m_connection);
-    const OutputStream *output = m_connection.stream(lock);
-    return m_underflowsOfOldStreams + (output ? output->underflows(lock) : 0);
+    return m_underflowsOfOldStreams + (m_output ? m_output->underflows() : 0);
 }
 
-// A stop just before, as a switch of song makes it (stop, close, open, play), is left to the
-// play that follows: the new song replaces the old one where it is heard, with no silence.
 qint64 PulseAudioDevice::openSong(const QString &path)
 {
+    settleStop();
     m_connection.start();
     {
-        // Under way in the background: the play waits for it, the user does not.
         const PulseConnection::Lock lock(m_connection);
-        if (m_connection.state(lock) == PulseConnection::State::Failed)
-            discardOutput(lock); // counted before the connection gives it back
-        m_connection.connect(lock);
+        m_connection.connect();
     }
     std::shared_ptr<const SongSamples> song = SongSamples::open(path);
     CheckPlayable(*song, path);
@@ -85,6 +76,7 @@ qint64 PulseAudioDevice::openSong(const QString &path)
 
 void PulseAudioDevice::closeSong()
 {
+    settleStop();
     m_song.reset();
     m_release.start();
 }
@@ -102,30 +94,25 @@ void PulseAudioDevice::startOutput(qint64 fromMs, std::chrono::milliseconds paus
         outputFailed(*failure);
 }
 
-// Why the run could not start, if it could not. Where the connection is still under way,
-// the run starts once it is ready.
+// Why the run could not start, if it could not.
 std::optional<QString> PulseAudioDevice::startRun(qint64 first, qint64 leadFrames, bool follow)
 {
     const PulseConnection::Lock lock(m_connection);
-    const PulseConnection::State state = m_connection.state(lock);
-    if (state == PulseConnection::State::Connecting) {
-        m_awaited = AwaitedStart{first, leadFrames};
-        return std::nullopt;
-    }
-    if (state != PulseConnection::State::Ready)
+    pa_context *context = m_connection.ready();
+    if (!context)
         return LostText;
-    OutputStream *output = m_connection.stream(lock);
-    if (output && (output->isBroken(lock) || !output->plays(m_song->rate(), m_song->channels())))
-        output = (discardOutput(lock), nullptr);
-    if (!output) {
+    if (m_output && (m_output->isBroken() || !m_output->plays(m_song->rate(), m_song->channels())))
+        discardOutput();
+    if (!m_output) {
         follow = false;
-        output = m_connection.openStream(lock, m_song->rate(), m_song->channels(), m_readAhead,
-                                         [this](quint64 run, OutputStream::Event event) { post(run, event); });
-        if (!output)
+        m_output = std::make_unique<OutputStream>(context, m_song->rate(), m_song->channels(), m_readAhead,
+                                                  [this](quint64 run, OutputStream::Event event) { post(run, event); });
+        if (!m_output->connect()) {
+            m_output.reset();
             return FailureText(OutputStream::Event::CouldNotStart);
+        }
     }
-    output->startRun(lock, m_run, first, leadFrames, follow);
-    m_hearing.start();
+    m_output->startRun(m_run, first, leadFrames, follow);
     return std::nullopt;
 }
 
@@ -142,12 +129,10 @@ void PulseAudioDevice::settleStop()
 {
     if (!std::exchange(m_stopPending, false))
         return;
-    m_awaited.reset();
-    m_hearing.stop();
     m_readAhead.stop();
     const PulseConnection::Lock lock(m_connection);
-    if (OutputStream *output = m_connection.stream(lock))
-        output->silence(lock);
+    if (m_output)
+        m_output->silence();
     m_release.start();
 }
 
@@ -155,62 +140,35 @@ void PulseAudioDevice::suspendOutput()
 {
     settleStop();
     const PulseConnection::Lock lock(m_connection);
-    if (OutputStream *output = m_connection.stream(lock))
-        output->pause(lock);
+    if (m_output)
+        m_output->pause();
 }
 
 void PulseAudioDevice::resumeOutput()
 {
-    if (m_awaited) {
-        // Paused before the connection was there: the run starts once it is, as if never paused.
-        QMetaObject::invokeMethod(this, &PulseAudioDevice::connectionSettled, Qt::QueuedConnection);
-        return;
-    }
     const PulseConnection::Lock lock(m_connection);
-    OutputStream *output = m_connection.stream(lock);
-    if (!output || output->isBroken(lock)) {
+    if (!m_output || m_output->isBroken()) {
         // Lost while paused: said once the play runs again.
         post(m_run, OutputStream::Event::Broke);
         return;
     }
-    output->resume(lock);
+    m_output->resume();
     // Paused as its end came in: its end is told again, now that the play runs.
-    if (output->runEnded(lock))
+    if (m_output->runEnded())
         post(m_run, OutputStream::Event::Finished);
 }
 
 qint64 PulseAudioDevice::outputPosition() const
 {
     const PulseConnection::Lock lock(m_connection);
-    const OutputStream *output = m_connection.stream(lock);
-    return output ? msOfFrames(output->heardSongFrame(lock)) : 0;
+    return m_output ? msOfFrames(m_output->heardSongFrame()) : 0;
 }
 
-// The connection a run waits for is ready, or was given up on: the run starts or fails.
-void PulseAudioDevice::connectionSettled()
+// On the library's thread, locked: the run in progress, if any, broke off.
+void PulseAudioDevice::serverLost()
 {
-    if (!m_awaited || mode() != Mode::Playing)
-        return;
-    PulseConnection::State state;
-    {
-        const PulseConnection::Lock lock(m_connection);
-        state = m_connection.state(lock);
-    }
-    if (state == PulseConnection::State::Connecting)
-        return;
-    const AwaitedStart start = *std::exchange(m_awaited, std::nullopt);
-    const std::optional<QString> failure = state == PulseConnection::State::Ready
-                                               ? startRun(start.first, start.leadFrames, false)
-                                               : NoServerText;
-    if (failure)
-        outputFailed(*failure);
-}
-
-// On the library's thread: the run in progress, if any, broke off.
-void PulseAudioDevice::serverLost(const Locked &locked)
-{
-    if (OutputStream *output = m_connection.stream(locked))
-        output->lost(locked);
+    if (m_output)
+        m_output->lost();
 }
 
 // From any thread to this object's, the user interface's. An event queued to this object is
@@ -234,28 +192,15 @@ void PulseAudioDevice::runEvent(quint64 run, OutputStream::Event event)
     }
     outputFailed(FailureText(event)); // where it was heard last, while the stream is still there
     const PulseConnection::Lock lock(m_connection);
-    discardOutput(lock);
+    discardOutput();
 }
 
-void PulseAudioDevice::discardOutput(const Locked &locked)
+// Called locked.
+void PulseAudioDevice::discardOutput()
 {
-    m_underflowsOfOldStreams += m_connection.closeStream(locked);
-}
-
-void PulseAudioDevice::checkHeard()
-{
-    {
-        const PulseConnection::Lock lock(m_connection);
-        const OutputStream *output = m_connection.stream(lock);
-        if (!output) {
-            m_hearing.stop();
-            return;
-        }
-        if (!output->runHeard(lock))
-            return;
-    }
-    m_hearing.stop();
-    outputHeard();
+    if (m_output)
+        m_underflowsOfOldStreams += m_output->underflows();
+    m_output.reset();
 }
 
 // A stream that nothing has played on for a while goes back to the server.
@@ -265,7 +210,7 @@ void PulseAudioDevice::releaseWhenIdle()
         return;
     m_readAhead.stop();
     const PulseConnection::Lock lock(m_connection);
-    discardOutput(lock);
+    discardOutput();
 }
 
 qint64 PulseAudioDevice::msOfFrames(qint64 frames) const

@@ -37,37 +37,27 @@ protected:
 private:
     std::optional<QString> startRun(qint64 first, qint64 leadFrames, bool follow);
     void settleStop();
-    void connectionSettled();
-    void serverLost(const Locked &locked);
+    void serverLost();
     void post(quint64 run, OutputStream::Event event);
     void runEvent(quint64 run, OutputStream::Event event);
-    void discardOutput(const Locked &locked);
+    void discardOutput();
     void releaseWhenIdle();
-    void checkHeard();
     qint64 msOfFrames(qint64 frames) const;
     qint64 framesOfMs(qint64 ms) const;
 
     // Declared in the order they depend on each other, and stopped the other way round
-    // before any goes: the read-ahead's thread feeds the stream, which the connection holds
-    // and whose callbacks its thread runs.
+    // before any goes: the read-ahead's thread feeds the stream, which lives on the
+    // connection, whose thread runs the stream's callbacks.
     PulseConnection m_connection;
+    std::unique_ptr<OutputStream> m_output;
     ReadAhead m_readAhead;
     // The open song; the read-ahead shares it while it reads its frames.
     std::shared_ptr<const SongSamples> m_song;
     // A stream nobody plays on for a while is given back to the server.
     QTimer m_release;
-    // Looks for the first sound of a run, so that it is told as it is heard.
-    QTimer m_hearing;
     // Which run of the stream is current; an event from another thread names the run it is
     // about, and one about an earlier run is dropped. Used on the user-interface thread.
     quint64 m_run = 0;
-    // A run asked for while the connection was still under way, started once it is ready.
-    struct AwaitedStart
-    {
-        qint64 first = 0;
-        qint64 leadFrames = 0;
-    };
-    std::optional<AwaitedStart> m_awaited;
     bool m_stopPending = false; // a stop not yet made: a play that follows at once replaces it
     bool m_followOn = false;    // the last run ended by itself: the next joins it
     int m_underflowsOfOldStreams = 0;

@@ -24,11 +24,6 @@ constexpr pa_usec_t IdleFill = 80 * PA_USEC_PER_MSEC;
 // Frames written at a time.
 constexpr qint64 SliceFrames = 4096;
 
-OutputTimeline::Sizes TimelineSizes(const pa_sample_spec &spec)
-{
-    return {qint64(pa_usec_to_bytes(IdleFill, &spec) / pa_frame_size(&spec)), SliceFrames};
-}
-
 pa_buffer_attr BufferAttributes(const pa_sample_spec &spec)
 {
     pa_buffer_attr attr;
@@ -48,11 +43,10 @@ OutputStream::OutputStream(pa_context *context, int rate, int channels, ReadAhea
     , m_frameBytes(pa_frame_size(&m_spec))
     , m_frames(frames)
     , m_report(std::move(report))
-    , m_timeline(TimelineSizes(m_spec))
 {
 }
 
-bool OutputStream::connect(const Locked &)
+bool OutputStream::connect()
 {
     m_stream.reset(pa_stream_new(m_context, "songs", &m_spec, nullptr));
     if (!m_stream)
@@ -72,37 +66,60 @@ bool OutputStream::plays(int rate, int channels) const
     return m_spec.rate == uint32_t(rate) && m_spec.channels == uint8_t(channels);
 }
 
-bool OutputStream::isBroken(const Locked &) const
+bool OutputStream::isBroken() const
 {
     return !m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream.get()));
 }
 
-void OutputStream::startRun(const Locked &locked, quint64 run, qint64 first, qint64 leadFrames, bool follow)
+void OutputStream::startRun(quint64 run, qint64 first, qint64 leadFrames, bool follow)
 {
-    if (m_timeline.paused())
-        resume(locked);
-    m_timeline.startRun(*this, run, first, leadFrames, follow);
-    framesArrived(locked);
+    if (m_paused)
+        resume();
+    m_run = run;
+    m_first = first;
+    m_lastHeard = first;
+    m_songStart.reset();
+    m_songWritten = 0;
+    m_runEnded = false;
+    const std::optional<qint64> heard = heardStreamFrame();
+    const bool lastStillHeard = m_lastEnd && !(heard && *heard >= *m_lastEnd);
+    if (follow && lastStillHeard) {
+        // The silence written since the last song's end counts into the lead.
+        m_leadLeft = std::max<qint64>(0, *m_lastEnd + leadFrames - m_written);
+    } else {
+        m_leadLeft = leadFrames;
+        m_cutPending = m_started;
+    }
+    m_lastEnd.reset();
+    framesArrived();
 }
 
-void OutputStream::silence(const Locked &)
+void OutputStream::silence()
 {
-    m_timeline.silence();
+    m_run = 0;
+    m_leadLeft = 0;
+    m_songStart.reset();
+    m_lastEnd.reset();
+    if (!m_started)
+        return;
+    m_cutPending = true;
     feed(0);
 }
 
 // Corked, the server holds what it has and plays it on from there once uncorked. Until it
 // has said where it stopped, the heard frame stays where it was at the command.
-void OutputStream::pause(const Locked &)
+void OutputStream::pause()
 {
-    m_timeline.pause(*this);
+    m_pausedAt = heardStreamFrame();
+    m_paused = true;
     if (m_stream)
         m_pausing.reset(pa_stream_cork(m_stream.get(), 1, &OutputStream::corked, this));
 }
 
-void OutputStream::resume(const Locked &)
+void OutputStream::resume()
 {
-    m_timeline.resume();
+    m_paused = false;
+    m_pausedAt.reset();
     m_pausedTiming.reset();
     if (m_stream)
         m_pausing.reset(pa_stream_cork(m_stream.get(), 0, nullptr, nullptr));
@@ -111,7 +128,7 @@ void OutputStream::resume(const Locked &)
 void OutputStream::corked(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
-    if (success && self->m_timeline.paused())
+    if (success && self->m_paused)
         self->m_pausedTiming.reset(pa_stream_update_timing_info(stream, &OutputStream::pausedTimingUpdated, self));
 }
 
@@ -119,16 +136,20 @@ void OutputStream::pausedTimingUpdated(pa_stream *stream, int success, void *out
 {
     auto *self = static_cast<OutputStream *>(output);
     const pa_timing_info *timing = pa_stream_get_timing_info(stream);
-    if (success && timing && !timing->read_index_corrupt)
-        self->m_timeline.pausedAtServer(qint64(timing->read_index / qint64(self->m_frameBytes)));
+    if (!success || !self->m_paused || !timing || timing->read_index_corrupt)
+        return;
+    self->m_pausedAt = qint64(timing->read_index / qint64(self->m_frameBytes));
+    // The truth, even where the estimate at the command had run ahead of it.
+    if (self->m_songStart)
+        self->m_lastHeard = self->songFrameAt(*self->m_pausedAt);
 }
 
-void OutputStream::lost(const Locked &)
+void OutputStream::lost()
 {
-    m_report(m_timeline.run(), Event::Broke);
+    m_report(m_run, Event::Broke);
 }
 
-void OutputStream::framesArrived(const Locked &)
+void OutputStream::framesArrived()
 {
     if (!m_stream || pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
         return;
@@ -136,8 +157,24 @@ void OutputStream::framesArrived(const Locked &)
     feed(writable == size_t(-1) ? 0 : framesOf(writable));
 }
 
-std::optional<qint64> OutputStream::heardFrame() const
+qint64 OutputStream::heardSongFrame() const
 {
+    const std::optional<qint64> heard = heardStreamFrame();
+    if (m_songStart && heard)
+        m_lastHeard = std::max(m_lastHeard, songFrameAt(*heard));
+    return m_lastHeard;
+}
+
+// The song frame that the stream's frame holds, within what of the run was written.
+qint64 OutputStream::songFrameAt(qint64 streamFrame) const
+{
+    return m_first + std::clamp<qint64>(streamFrame - *m_songStart, 0, m_songWritten);
+}
+
+std::optional<qint64> OutputStream::heardStreamFrame() const
+{
+    if (m_paused && m_pausedAt)
+        return m_pausedAt;
     pa_usec_t heard = 0;
     if (!m_stream || !m_reachedServer || pa_stream_get_time(m_stream.get(), &heard) < 0)
         return std::nullopt;
@@ -156,34 +193,73 @@ void OutputStream::feed(qint64 requested)
 {
     if (!m_stream || pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
         return;
-    if (m_timeline.feed(*this, requested, bufferFrames()))
-        m_report(m_timeline.run(), Event::Finished);
+    qint64 frames = m_cutPending ? bufferFrames() : requested;
+    qint64 held = m_cutPending ? 0 : std::max<qint64>(0, bufferFrames() - requested);
+    const auto wrote = [&](qint64 n) {
+        frames -= n;
+        held += n;
+    };
+    while (frames > 0) {
+        if (m_run != 0 && m_leadLeft > 0) {
+            const qint64 n = writeSilence(std::min(frames, m_leadLeft));
+            if (n == 0)
+                return;
+            m_leadLeft -= n;
+            wrote(n);
+        } else if (m_run != 0 && !m_runEnded) {
+            const qint64 want = std::min(frames, SliceFrames);
+            m_scratch.resize(size_t(want * m_spec.channels));
+            const ReadAhead::Taken taken = m_frames.take(m_run, m_scratch.data(), want);
+            if (taken.frames > 0) {
+                if (!write(m_scratch.data(), taken.frames))
+                    return;
+                if (!m_songStart)
+                    m_songStart = m_written - taken.frames;
+                m_songWritten += taken.frames;
+                wrote(taken.frames);
+            }
+            if (taken.end)
+                endRun();
+            else if (taken.frames == 0)
+                return; // the read-ahead calls again once the frames are in
+        } else {
+            // Silent: enough that the server never runs dry, and no more.
+            const qint64 n = std::min(frames, qint64(pa_usec_to_bytes(IdleFill, &m_spec) / m_frameBytes) - held);
+            if (n <= 0 || writeSilence(n) == 0)
+                return;
+            wrote(n);
+        }
+    }
 }
 
-bool OutputStream::writeSilence(qint64 frames, bool replacing)
+qint64 OutputStream::writeSilence(qint64 frames)
 {
     m_scratch.assign(size_t(frames * m_spec.channels), 0);
-    return write(m_scratch.data(), frames, replacing);
+    return write(m_scratch.data(), frames) ? frames : 0;
 }
 
-OutputTimeline::Sink::Song OutputStream::writeSong(quint64 run, qint64 maxFrames, bool replacing)
+bool OutputStream::write(const qint32 *samples, qint64 frames)
 {
-    m_scratch.resize(size_t(maxFrames * m_spec.channels));
-    const ReadAhead::Taken taken = m_frames.take(run, m_scratch.data(), maxFrames);
-    if (taken.frames > 0 && !write(m_scratch.data(), taken.frames, replacing))
-        return {.failed = true};
-    return {taken.frames, taken.end};
-}
-
-void OutputStream::askWhereReplacingWriteWent()
-{
-    m_timing.reset(pa_stream_update_timing_info(m_stream.get(), &OutputStream::timingUpdated, this));
-}
-
-bool OutputStream::write(const qint32 *samples, qint64 frames, bool replacing)
-{
+    const bool replacing = m_cutPending;
     const pa_seek_mode_t seek = replacing ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
-    return pa_stream_write(m_stream.get(), samples, size_t(frames) * m_frameBytes, nullptr, 0, seek) >= 0;
+    if (pa_stream_write(m_stream.get(), samples, size_t(frames) * m_frameBytes, nullptr, 0, seek) < 0)
+        return false;
+    m_cutPending = false;
+    if (replacing) {
+        // It went where the server reads, at or after what is heard now; the server says where.
+        m_written = heardStreamFrame().value_or(m_written);
+        m_timing.reset(pa_stream_update_timing_info(m_stream.get(), &OutputStream::timingUpdated, this));
+    }
+    m_written += frames;
+    m_started = true;
+    return true;
+}
+
+void OutputStream::endRun()
+{
+    m_runEnded = true;
+    m_lastEnd = m_written;
+    m_report(m_run, Event::Finished);
 }
 
 void OutputStream::requested(pa_stream *, size_t bytes, void *output)
@@ -200,7 +276,7 @@ void OutputStream::stateChanged(pa_stream *stream, void *output)
         self->m_reachedServer = true;
     // A lost server is the connection's to report.
     if (state == PA_STREAM_FAILED && pa_context_get_state(self->m_context) == PA_CONTEXT_READY)
-        self->m_report(self->m_timeline.run(), self->m_reachedServer ? Event::Broke : Event::CouldNotStart);
+        self->m_report(self->m_run, self->m_reachedServer ? Event::Broke : Event::CouldNotStart);
 }
 
 void OutputStream::underflowed(pa_stream *, void *output)
@@ -208,12 +284,18 @@ void OutputStream::underflowed(pa_stream *, void *output)
     ++static_cast<OutputStream *>(output)->m_underflows;
 }
 
-// Once the server has said where the last replacing write went, the timeline moves every
-// place it counted from its guess.
+// Once the server has said where the last replacing write went, every place counted from
+// the guess moves by the difference.
 void OutputStream::timingUpdated(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
     const pa_timing_info *timing = pa_stream_get_timing_info(stream);
-    if (success && timing && !timing->write_index_corrupt)
-        self->m_timeline.serverWrote(qint64(timing->write_index / qint64(self->m_frameBytes)));
+    if (!success || !timing || timing->write_index_corrupt)
+        return;
+    const qint64 shift = qint64(timing->write_index / qint64(self->m_frameBytes)) - self->m_written;
+    self->m_written += shift;
+    if (self->m_songStart)
+        *self->m_songStart += shift;
+    if (self->m_lastEnd)
+        *self->m_lastEnd += shift;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The one stream a device plays on, kept from song to song: it moves frames between the
-// timeline (OutputTimeline, which says what goes where and what is heard) and the server,
-// and tells the timeline what the server says. Everything that reaches the library runs
-// with its lock held: the members the device calls are given the proof.
+// The one stream a device plays on, kept from song to song: a song's frames, the silence
+// before it, and once it has ended with no song after it yet, silence again, so the server
+// never runs dry while the player is in use. A song that follows one that ended by itself
+// is written right after that one's last frame, or after the gap's silence counted in
+// frames from it: the joins are exact. Any other start, and a stop, replaces what the server
+// has not yet played: the old sound ends where the server reads, with nothing in between.
+// Every member runs with the connection's lock held.
 
-#include "OutputTimeline.h"
 #include "PulseHandles.h"
 
 #include <QtGlobal>
@@ -15,7 +17,7 @@
 
 class ReadAhead;
 
-class OutputStream final : private OutputTimeline::Sink
+class OutputStream final
 {
 public:
     enum class Event { Finished, CouldNotStart, Broke };
@@ -28,30 +30,29 @@ public:
     OutputStream &operator=(const OutputStream &) = delete;
 
     // False when the server refused the stream.
-    bool connect(const Locked &);
+    bool connect();
     bool plays(int rate, int channels) const;
-    bool isBroken(const Locked &) const;
+    bool isBroken() const;
 
     // The frames the read-ahead reads for `run`, the first of them song frame `first`, after
     // `leadFrames` of silence: counted from the last frame of the run before where that one
     // ran to its end and `follow` is asked, else from now.
-    void startRun(const Locked &, quint64 run, qint64 first, qint64 leadFrames, bool follow);
+    void startRun(quint64 run, qint64 first, qint64 leadFrames, bool follow);
     // The run in progress ends at once; silence follows.
-    void silence(const Locked &);
-    void pause(const Locked &);
-    void resume(const Locked &);
+    void silence();
+    void pause();
+    void resume();
     // The connection it lives on was lost.
-    void lost(const Locked &);
+    void lost();
     // The read-ahead has frames that a write found missing.
-    void framesArrived(const Locked &);
+    void framesArrived();
 
     // The current run's last frame has been written.
-    bool runEnded(const Locked &) const { return m_timeline.runEnded(); }
-    // The song frame of the current run being heard (OutputTimeline::heardSongFrame).
-    qint64 heardSongFrame(const Locked &) const { return m_timeline.heardSongFrame(*this); }
-    int underflows(const Locked &) const { return m_underflows; }
-    // The current run's first song frame is heard.
-    bool runHeard(const Locked &) const { return m_timeline.songHeard(*this); }
+    bool runEnded() const { return m_run != 0 && m_runEnded; }
+    // The song frame of the current run being heard: its first until it is heard; it never
+    // goes back, and stays where it was when the server no longer tells.
+    qint64 heardSongFrame() const;
+    int underflows() const { return m_underflows; }
 
 private:
     static void requested(pa_stream *stream, size_t bytes, void *output);
@@ -61,14 +62,14 @@ private:
     static void corked(pa_stream *stream, int success, void *output);
     static void pausedTimingUpdated(pa_stream *stream, int success, void *output);
 
-    // The timeline's stream.
-    std::optional<qint64> heardFrame() const override;
-    bool writeSilence(qint64 frames, bool replacing) override;
-    Song writeSong(quint64 run, qint64 maxFrames, bool replacing) override;
-    void askWhereReplacingWriteWent() override;
-
+    // Writes what is due where the server asks for `requested` frames; all it can hold where
+    // the write replaces what it has not yet played.
     void feed(qint64 requested);
-    bool write(const qint32 *samples, qint64 frames, bool replacing);
+    qint64 writeSilence(qint64 frames);
+    bool write(const qint32 *samples, qint64 frames);
+    void endRun();
+    std::optional<qint64> heardStreamFrame() const;
+    qint64 songFrameAt(qint64 streamFrame) const; // once the run's first frame is written
     qint64 bufferFrames() const;
     qint64 framesOf(size_t bytes) const { return qint64(bytes / m_frameBytes); }
 
@@ -82,7 +83,26 @@ private:
     OperationHandle m_pausing;
     OperationHandle m_pausedTiming;
     std::vector<qint32> m_scratch;
-    OutputTimeline m_timeline;
+
+    // Where the next frame goes, counted in frames from the stream's start as the server
+    // counts what it plays. After a write that replaced the server's queue, only the server
+    // knows where that write landed: until it says, the frames are counted from where the
+    // sound was heard then, and moved once it has said.
+    qint64 m_written = 0;
+    bool m_started = false;    // anything written yet
+    bool m_cutPending = false; // the next write replaces what the server has not played
     bool m_reachedServer = false;
+    bool m_paused = false;
+    // Where the server stopped reading once the pause took hold: the frame the sound stopped at.
+    std::optional<qint64> m_pausedAt;
     int m_underflows = 0;
+
+    quint64 m_run = 0; // 0 while silent
+    qint64 m_first = 0;
+    qint64 m_leadLeft = 0;
+    std::optional<qint64> m_songStart; // where the run's first song frame went
+    mutable qint64 m_lastHeard = 0;
+    qint64 m_songWritten = 0;
+    bool m_runEnded = false;
+    std::optional<qint64> m_lastEnd; // after the last frame of a run that ran to its end
 };

@@ -19,11 +19,23 @@ namespace {
 // given up on after this long.
 constexpr pa_usec_t ConnectTimeout = 5 * PA_USEC_PER_SEC;
 
+struct ConnectWait
+{
+    pa_threaded_mainloop *loop = nullptr;
+    bool timedOut = false;
+};
+
+void ConnectTimedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata)
+{
+    auto *wait = static_cast<ConnectWait *>(userdata);
+    wait->timedOut = true;
+    pa_threaded_mainloop_signal(wait->loop, 0);
+}
+
 } // namespace
 
-PulseConnection::PulseConnection(std::function<void(const Locked &)> lost, std::function<void()> settled)
+PulseConnection::PulseConnection(std::function<void()> lost)
     : m_lost(std::move(lost))
-    , m_settled(std::move(settled))
 {
 }
 
@@ -68,10 +80,10 @@ void PulseConnection::start()
         qFatal("the sound output's thread does not start");
 }
 
-void PulseConnection::connect(const Locked &)
+pa_context *PulseConnection::connect()
 {
-    if (state() != State::Failed)
-        return;
+    if (pa_context *context = ready())
+        return context;
     drop();
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
     m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData()));
@@ -79,49 +91,21 @@ void PulseConnection::connect(const Locked &)
         throw AppError(u"音声を出力できません: サウンドサーバーにつなぐ準備ができません"_s);
     pa_context *context = m_context.get();
     pa_context_set_state_callback(context, &PulseConnection::stateChanged, this);
-    // The program never starts a server of its own: desktops start theirs. Without its
-    // timer a connection could stay under way for good: none is made.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || !(m_timeout = pa_context_rttime_new(context, pa_rtclock_now() + ConnectTimeout, &PulseConnection::timedOut,
-                                               this))) {
-        drop();
-        throw AppError(u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+    // The program never starts a server of its own: desktops start theirs.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        ConnectWait wait{m_loop};
+        pa_time_event *timer = pa_context_rttime_new(context, pa_rtclock_now() + ConnectTimeout, &ConnectTimedOut,
+                                                     &wait);
+        // Without its timer the wait could last for good: no wait, no connection.
+        while (timer && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && !ready() && !wait.timedOut)
+            pa_threaded_mainloop_wait(m_loop);
+        if (timer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
     }
-}
-
-PulseConnection::State PulseConnection::state(const Locked &) const
-{
-    return state();
-}
-
-OutputStream *PulseConnection::openStream(const Locked &locked, int rate, int channels, ReadAhead &frames,
-                                          OutputStream::Report report)
-{
-    closeStream(locked);
-    pa_context *context = ready();
-    if (!context)
-        return nullptr;
-    m_stream = std::make_unique<OutputStream>(context, rate, channels, frames, std::move(report));
-    if (!m_stream->connect(locked))
-        m_stream.reset();
-    return m_stream.get();
-}
-
-int PulseConnection::closeStream(const Locked &locked)
-{
-    const int underflows = m_stream ? m_stream->underflows(locked) : 0;
-    m_stream.reset();
-    return underflows;
-}
-
-PulseConnection::State PulseConnection::state() const
-{
-    if (!m_context || m_givenUp)
-        return State::Failed;
-    const pa_context_state_t state = pa_context_get_state(m_context.get());
-    if (state == PA_CONTEXT_READY)
-        return State::Ready;
-    return PA_CONTEXT_IS_GOOD(state) ? State::Connecting : State::Failed;
+    if (pa_context *context = ready())
+        return context;
+    drop();
+    throw AppError(u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
 }
 
 pa_context *PulseConnection::ready() const
@@ -131,12 +115,7 @@ pa_context *PulseConnection::ready() const
 
 void PulseConnection::drop()
 {
-    if (m_timeout)
-        pa_threaded_mainloop_get_api(m_loop)->time_free(m_timeout);
-    m_timeout = nullptr;
-    m_stream.reset();
     m_context.reset();
-    m_givenUp = false;
     m_wasReady = false;
 }
 
@@ -147,16 +126,7 @@ void PulseConnection::stateChanged(pa_context *context, void *userdata)
     if (state == PA_CONTEXT_READY)
         self->m_wasReady = true;
     if (!PA_CONTEXT_IS_GOOD(state) && std::exchange(self->m_wasReady, false))
-        self->m_lost(Locked());
-    else if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
-        self->m_settled();
-}
-
-void PulseConnection::timedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *connection)
-{
-    auto *self = static_cast<PulseConnection *>(connection);
-    if (self->state() != State::Connecting)
-        return;
-    self->m_givenUp = true;
-    self->m_settled();
+        self->m_lost();
+    // connect() may be waiting for the outcome.
+    pa_threaded_mainloop_signal(self->m_loop, 0);
 }

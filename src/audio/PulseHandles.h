@@ -9,16 +9,6 @@
 
 #include <memory>
 
-// Proof that the library's lock is held, asked for by what may only run so: a
-// PulseConnection::Lock is one, and the connection gives one to the callbacks it passes on,
-// which the library runs locked.
-class Locked
-{
-protected:
-    Locked() = default;
-    friend class PulseConnection;
-};
-
 struct ContextRelease
 {
     void operator()(pa_context *context) const

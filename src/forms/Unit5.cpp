@@ -86,7 +86,6 @@ void TForm5::connectPlayer()
 {
     connect(m_player.timer(), &QTimer::timeout, this, guarded(&m_player, &PlayerController::Timer1Timer));
     connect(&m_player.device(), &AudioDevice::notify, this, guarded(&m_player, &PlayerController::MediaPlayer1Notify));
-    connect(&m_player.device(), &AudioDevice::heard, this, guarded(&m_player, &PlayerController::MediaPlayer1Heard));
     connect(&m_player, &PlayerController::listFilled, this, [this](const QStringList &names) {
         ComboBoxWavName->clear();
         ComboBoxWavName->addItems(names);

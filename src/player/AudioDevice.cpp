@@ -3,7 +3,6 @@
 #include "AppError.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +43,6 @@ quint64 AudioDevice::play(std::chrono::milliseconds pauseBefore)
     } else if (before == Mode::Stopped) {
         if (m_position >= m_length)
             m_position = 0;
-        m_heardOutstanding = true;
         startOutput(m_position, pauseBefore);
     }
     return number;
@@ -106,14 +104,6 @@ void AudioDevice::outputFailed(const QString &reason)
     endPlay(Notice::Failed);
 }
 
-void AudioDevice::outputHeard()
-{
-    if (!std::exchange(m_heardOutstanding, false))
-        return;
-    QMetaObject::invokeMethod(
-        this, [this, play = m_lastPlay] { Q_EMIT heard(play); }, Qt::QueuedConnection);
-}
-
 void AudioDevice::requireOpen() const
 {
     if (m_mode == Mode::NotReady)
@@ -123,7 +113,6 @@ void AudioDevice::requireOpen() const
 // A play in progress or paused stops where it was heard last and gives its notice.
 void AudioDevice::cutShort()
 {
-    m_heardOutstanding = false;
     if (m_mode == Mode::Playing || m_mode == Mode::Paused) {
         m_position = outputPosition();
         stopOutput();

@@ -12,9 +12,7 @@
 //   seek, stop, close or a new play cuts it short, or when its output fails (the sound
 //   server went away, the output would not start); after a failure, failure() says why;
 // - a notice names the play it ends, by the number play() gave it;
-// - a notice is posted, never delivered inside the command that caused it;
-// - a play started from a stopped device tells once, posted, when its first sample is
-//   heard (heard()), unless it is cut short before; the song before may still be heard until then.
+// - a notice is posted, never delivered inside the command that caused it.
 // Back ends provide the sound through the output hooks; positions are milliseconds.
 class AudioDevice : public QObject
 {
@@ -48,7 +46,6 @@ public:
 
 Q_SIGNALS:
     void notify(AudioDevice::Notice notice, quint64 play);
-    void heard(quint64 play);
 
 protected:
     // Opens the song for output and gives its length; throws AppError with the reason.
@@ -66,8 +63,6 @@ protected:
     void outputFinished();
     // The output broke off for `reason`; the song stays where it was heard last.
     void outputFailed(const QString &reason);
-    // The current play's first sample is heard now.
-    void outputHeard();
 
 private:
     void requireOpen() const;
@@ -79,6 +74,5 @@ private:
     qint64 m_position = 0; // while not playing
     QString m_failure;
     quint64 m_lastPlay = 0;
-    bool m_playOutstanding = false;  // the last play's notice is still to be posted
-    bool m_heardOutstanding = false; // the last play's first sample is still to be heard
+    bool m_playOutstanding = false; // the last play's notice is still to be posted
 };

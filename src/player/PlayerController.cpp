@@ -39,7 +39,6 @@ void PlayerController::FormActivate()
     FSongNo = 0;
     m_currentPlay = 0;
     m_cutPlay = 0;
-    m_showWhenHeard = false;
     Q_EMIT labelChanged(SongNumberText(count > 0 ? 1 : 0, count));
     QStringList names;
     for (int i = 0; i < count; ++i)
@@ -62,8 +61,7 @@ void PlayerController::FormActivate()
 void PlayerController::OpenAndPlay(const QString &path)
 {
     m_audio.open(path);
-    if (!m_showWhenHeard)
-        setBar(0);
+    setBar(0);
     if (!m_source.gapBetweenSongs()) {
         m_currentPlay = m_audio.play();
         return;
@@ -97,7 +95,6 @@ void PlayerController::PrepareSkip()
 void PlayerController::ChangeSong()
 {
     Timer1.stop();
-    m_showWhenHeard = false;
     const quint64 cut = std::exchange(m_currentPlay, 0);
     StopAndClose();
     FSongNo = m_entry + 1;
@@ -144,8 +141,7 @@ void PlayerController::Timer1Timer()
     Timer1.stop();
     const qint64 p = m_audio.position();
     const qint64 n = m_audio.length();
-    if (!m_showWhenHeard)
-        setBar(n > 0 ? int(p * 100 / n) : 0);
+    setBar(n > 0 ? int(p * 100 / n) : 0);
     if (FSkipPending && p >= FSkipBegin) {
         FSkipPending = false;
         FSavedState = psPlaying;
@@ -170,8 +166,6 @@ void PlayerController::ScrollBar1Scroll(int scrollCode, int position)
     if (scrollCode != scEndScroll)
         return;
     const quint64 cut = std::exchange(m_currentPlay, 0);
-    if (m_showWhenHeard)
-        reopenSongHeard();
     m_audio.seek(m_audio.length() / 100 * m_bar);
     if (FSavedState == psPaused)
         return;
@@ -219,57 +213,19 @@ void PlayerController::nextSong()
     if (!m_shown)
         return;
     ++FSongNo;
-    // With the gap, the new song shows through its silence.
-    if (m_source.gapBetweenSongs()) {
-        showSongNumber();
-        selectEntry(FSongNo - 1);
-        Q_EMIT repaintRequested();
-    } else {
-        m_showWhenHeard = true;
-    }
-    try {
-        OpenAndPlay(m_source.songPath(FSongNo - 1));
-    } catch (const AppError &) {
-        showSongHeard(); // the song that failed is shown
-        throw;
-    }
+    showSongNumber();
+    selectEntry(FSongNo - 1);
+    Q_EMIT repaintRequested();
+    OpenAndPlay(m_source.songPath(FSongNo - 1));
     PrepareSkip();
     FPlayState = psPlaying;
     Timer1.start();
-}
-
-// The bar was let go in the last moments of the song still heard, while the next one was
-// already on its way: the move is within the song heard.
-void PlayerController::reopenSongHeard()
-{
-    m_showWhenHeard = false;
-    StopAndClose();
-    --FSongNo;
-    m_audio.open(m_source.songPath(FSongNo - 1));
-    PrepareSkip();
-    FSkipPending = false; // moved by the bar: no skip jump for this song any more
-}
-
-void PlayerController::MediaPlayer1Heard(quint64 play)
-{
-    if (play == m_currentPlay)
-        showSongHeard();
-}
-
-void PlayerController::showSongHeard()
-{
-    if (!std::exchange(m_showWhenHeard, false))
-        return;
-    showSongNumber();
-    selectEntry(FSongNo - 1);
-    setBar(0);
 }
 
 // A failed output is no end of the song: the player stops where it is and waits for the
 // user, who may play again, pick a song or close.
 void PlayerController::outputFailed()
 {
-    showSongHeard();
     FPlayState = psIdle;
     throw AppError(m_audio.failure());
 }
@@ -314,18 +270,17 @@ void PlayerController::BitBtnNextClick()
     ChangeSong();
 }
 
-// The list also reports a pick of the entry already selected, the song heard: no change of song.
+// The list also reports a pick of the entry already selected: no change of song.
 void PlayerController::ComboBoxWavNameOnChange(int index)
 {
     m_entry = index;
-    if (index != FSongNo - (m_showWhenHeard ? 2 : 1))
+    if (index != FSongNo - 1)
         ChangeSong();
 }
 
 void PlayerController::Button1Click()
 {
     Timer1.stop();
-    m_showWhenHeard = false;
     StopAndClose();
     FPlayState = psIdle;
     m_currentPlay = 0;

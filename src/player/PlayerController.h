@@ -57,8 +57,6 @@ public:
 
     void FormActivate();
     void MediaPlayer1Notify(AudioDevice::Notice notice, quint64 play);
-    // The device says a play's first sample is heard.
-    void MediaPlayer1Heard(quint64 play);
     void Timer1Timer();
     // A scroll event of the bar made by the user, with the position the bar then shows.
     void ScrollBar1Scroll(int scrollCode, int position);
@@ -88,8 +86,6 @@ private:
     void selectEntry(int index);
     void setBar(int percent);
     void nextSong();
-    void showSongHeard();
-    void reopenSongHeard();
     void awaitCutNotice(TPlayState waiting, TPlayState steady, quint64 cut);
     [[noreturn]] void outputFailed();
 
@@ -114,7 +110,4 @@ private:
     int m_entry = -1;
     int m_bar = 0;
     bool m_shown = false;
-    // The song that follows by itself is shown, and acted on, once its first sample is
-    // heard: until then the song before is still heard, and stays shown.
-    bool m_showWhenHeard = false;
 };

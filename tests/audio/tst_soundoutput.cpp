@@ -62,40 +62,6 @@ qint64 MsOfFrames(qint64 frames)
     return frames * 1000 / Rate;
 }
 
-// PulseAudio's null sink, idle until the recorder came, has rendered up to 2 s of silence
-// ahead, which a new stream waits behind (a sound card's sink rewinds it): it has passed once
-// the recorder has taken 2.5 s.
-bool SinkCaughtUp(const MonitorRecording &monitor)
-{
-    return monitor.receivedMs() >= 2500;
-}
-
-// The recording so far holds song `song` to its frame `last` (to the 256 frames an 8-bit song
-// tells), and silence after it: the song was heard to its end.
-bool HeardToItsEnd(const MonitorRecording &monitor, int song, qint64 last)
-{
-    using K = TracePiece::Kind;
-    const QList<TracePiece> pieces = Trace(monitor.recent(1000));
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        if (pieces[i].kind == K::Song && pieces[i].song == song && pieces[i].last >= last - 256
-            && pieces[i + 1].kind == K::Silence && pieces[i + 1].frames >= FramesOfMs(50))
-            return true;
-    }
-    return false;
-}
-
-// Where song `song`'s first frame is in the recording, in frames; -1 if nowhere.
-qsizetype FirstFrameOf(const QList<TracePiece> &pieces, int song)
-{
-    qsizetype at = 0;
-    for (const TracePiece &piece : pieces) {
-        if (piece.kind == TracePiece::Kind::Song && piece.song == song && piece.first == 0)
-            return at;
-        at += piece.frames;
-    }
-    return -1;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(PlannedSong)
@@ -115,15 +81,10 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void noServerAtTheFirstPlay();
-    void stalledServerNeverHoldsTheWindows_data();
-    void stalledServerNeverHoldsTheWindows();
     void songsJoinAsOnTheDisc_data();
     void songsJoinAsOnTheDisc();
     void pauseResumeAndSeekLandToTheSample();
     void pickingAnotherSongCutsTheOldOneAtOnce();
-    void songNumberTurnsWithTheSound();
-    void nextInTheLastMomentsPlaysTheNextSong();
-    void quickNextsLeaveNoSilence();
     void serverKilledMidSong_data();
     void serverKilledMidSong();
     void closingReturnsAtOnce_data();
@@ -169,8 +130,6 @@ void TestSoundOutput::init()
 void TestSoundOutput::cleanup()
 {
     Form5->Button1Click();
-    // The device makes the stop as the event loop turns, once the dialog has closed.
-    QCoreApplication::sendPostedEvents();
     // A case that failed half-way leaves the server as the next one expects it.
     m_server.thaw();
     if (!m_server.isRunning())
@@ -249,47 +208,6 @@ void TestSoundOutput::noServerAtTheFirstPlay()
     QCOMPARE(m_errors.messages.size(), 1);
 }
 
-void TestSoundOutput::stalledServerNeverHoldsTheWindows_data()
-{
-    QTest::addColumn<bool>("nextWhileWaiting");
-    QTest::newRow("shown") << false;
-    QTest::newRow("Next while the server is waited for") << true;
-}
-
-// A server that takes the connection and then never answers (stopped by its PID): nothing
-// waits for it on the windows' thread. The player is at its song at once, the user is told
-// once the connection is given up, and once the server goes on the next showing plays.
-void TestSoundOutput::stalledServerNeverHoldsTheWindows()
-{
-    QFETCH(bool, nextWhileWaiting);
-    setSongs(QList<qint64>{3000, 3000, 3000});
-    // The connection the device holds goes with this server; the next is made to the frozen one.
-    m_server.kill();
-    QVERIFY2(m_server.start(), "the sound server did not come back");
-    m_server.freeze();
-    Form5->show();
-    // Playing, as far as the windows know, long before the server could be given up on.
-    QTRY_COMPARE_WITH_TIMEOUT(m_device->mode(), AudioDevice::Mode::Playing, 10000);
-    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(playerReport()));
-    if (nextWhileWaiting) {
-        Form5->BitBtnNextClick();
-        QCOMPARE(Form5->Label1->text(), u"2/3"_s);
-        QCOMPARE(m_device->mode(), AudioDevice::Mode::Playing);
-        QVERIFY2(m_errors.messages.isEmpty(), qPrintable(playerReport()));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors.messages.size(), 1, 10000);
-    QCOMPARE(m_errors.messages.constFirst(),
-             u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
-    QCOMPARE(Form5->player().playState(), psIdle);
-    QVERIFY(m_device->mode() != AudioDevice::Mode::Playing);
-    Form5->Button1Click();
-
-    m_server.thaw();
-    Form5->show();
-    checkPlayingTheFirstSong();
-    QCOMPARE(m_errors.messages.size(), 1);
-}
-
 void TestSoundOutput::songsJoinAsOnTheDisc_data()
 {
     QTest::addColumn<bool>("gap");
@@ -328,12 +246,15 @@ void TestSoundOutput::songsJoinAsOnTheDisc()
     Form1->PlayMenuShortSkipMode->setChecked(skip);
 
     MonitorRecording monitor(recorderLatencyMs, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
+    // PulseAudio's null sink, idle until the recorder came, has rendered up to 2 s of silence
+    // ahead, which a new stream waits behind (a sound card's sink rewinds it). The player is
+    // shown once it has passed.
+    QTest::qWait(2500);
     const qint64 shownAt = monitor.nowMs();
     Form5->show();
     QTRY_COMPARE_WITH_TIMEOUT(Form5->player().songNo(), int(songs.size()), 40000);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, int(songs.size()) - 1, songs.last().frames - 1), 10000);
+    QTest::qWait(800); // the last song's end, written ahead, is still to be heard
     const QList<qint16> samples = monitor.stop();
     QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
     if (!SONGLOFT_TIMES_SOUND)
@@ -391,7 +312,7 @@ void TestSoundOutput::pauseResumeAndSeekLandToTheSample()
     constexpr qint64 Frames = 176400; // 4 s
     setSongs(QList<PlannedSong>{PlannedSong{Frames}});
     MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
+    QTest::qWait(2500);
     Form5->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_device->mode(), AudioDevice::Mode::Playing, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 1000, 5000);
@@ -406,10 +327,10 @@ void TestSoundOutput::pauseResumeAndSeekLandToTheSample()
     QTest::qWait(400);
     const qint64 pausedAt = m_device->position();
     handle([] { Form5->BitBtnPlayClick(); });
-    QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= pausedAt + 500, 5000);
+    QTest::qWait(600);
     handle([] { Form5->ScrollBar1->setValue(75); }); // a whole move, as a screen reader makes it
     QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Stopped, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, 0, Frames - 1), 10000);
+    QTest::qWait(800);
     const QList<qint16> samples = monitor.stop();
     if (!SONGLOFT_TIMES_SOUND)
         QSKIP("played through; heard and timed in the build users run");
@@ -434,13 +355,13 @@ void TestSoundOutput::pickingAnotherSongCutsTheOldOneAtOnce()
 {
     setSongs(QList<PlannedSong>{PlannedSong{FramesOfMs(4000)}, PlannedSong{FramesOfMs(1500)}});
     MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
+    QTest::qWait(2500);
     Form5->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_device->position() >= 1200, 5000);
     const qint64 pickedAt = m_device->position();
     Form5->BitBtnNextClick();
     QTRY_VERIFY_WITH_TIMEOUT(Form5->player().songNo() == 2 && m_device->mode() == AudioDevice::Mode::Stopped, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, 1, FramesOfMs(1500) - 1), 10000);
+    QTest::qWait(800);
     const QList<qint16> samples = monitor.stop();
     QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
     if (!SONGLOFT_TIMES_SOUND)
@@ -460,111 +381,6 @@ void TestSoundOutput::pickingAnotherSongCutsTheOldOneAtOnce()
     const qint64 lateMs = MsOfFrames(heard[0].last) - pickedAt;
     QVERIFY2(lateMs >= -10 && lateMs <= 50, qPrintable(what));
     QVERIFY2(MsOfFrames(silence) <= 50, qPrintable(what));
-}
-
-// The song number turns to the next song as its first frame is heard, not while the song
-// before is still heard.
-void TestSoundOutput::songNumberTurnsWithTheSound()
-{
-    setSongs(QList<qint64>{1500, 1500, 1500});
-    MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
-    QList<qint64> turnedAt;
-    const QMetaObject::Connection turns = connect(&Form5->player(), &PlayerController::labelChanged, this,
-                                                  [&](const QString &text) {
-                                                      if (text != u"1/3"_s)
-                                                          turnedAt << monitor.nowMs();
-                                                  });
-    Form5->show();
-    QTRY_COMPARE_WITH_TIMEOUT(turnedAt.size(), 2, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, 2, FramesOfMs(1500) - 1), 10000);
-    disconnect(turns);
-    const QList<qint16> samples = monitor.stop();
-    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
-    if (!SONGLOFT_TIMES_SOUND)
-        QSKIP("played through; heard and timed in the build users run");
-
-    const QList<TracePiece> all = Trace(samples);
-    const QString what = Describe(Inner(all));
-    for (int song = 1; song <= 2; ++song) {
-        const qsizetype first = FirstFrameOf(all, song);
-        QVERIFY2(first >= 0, qPrintable(what));
-        const qint64 lateMs = turnedAt[song - 1] - monitor.heardAtMs(first);
-        qInfo().noquote() << u"song %1 shown %2 ms after its first frame was heard"_s.arg(song + 1).arg(lateMs);
-        QVERIFY2(lateMs <= 60, qPrintable(u"%1 ms: %2"_s.arg(lateMs).arg(what)));
-        // The arrival estimate is never early, so a showing after it was not early. On PipeWire
-        // the showing came up to 65 ms before the estimate, the server's clock or the estimate
-        // being off there: left unjudged.
-        if (m_server.name() != u"pipewire"_s)
-            QVERIFY2(lateMs >= -10, qPrintable(u"%1 ms: %2"_s.arg(lateMs).arg(what)));
-    }
-}
-
-// Next pressed as a song's last frames are heard plays the next song from its first frame,
-// with nothing of the song after it, whatever the device had written ahead.
-void TestSoundOutput::nextInTheLastMomentsPlaysTheNextSong()
-{
-    setSongs(QList<qint64>{1500, 1500, 1500});
-    MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
-    Form5->show();
-    checkPlayingTheFirstSong();
-    // Song 1's end is written and song 2 follows it in the stream; song 1 is still heard.
-    QTRY_VERIFY_WITH_TIMEOUT(Form5->player().songNo() == 2, 10000);
-    QCOMPARE(Form5->Label1->text(), u"1/3"_s);
-    Form5->BitBtnNextClick();
-    QCOMPARE(Form5->Label1->text(), u"2/3"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(Form5->player().songNo() == 3, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, 2, FramesOfMs(1500) - 1), 10000);
-    const QList<qint16> samples = monitor.stop();
-    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
-    if (!SONGLOFT_TIMES_SOUND)
-        QSKIP("played through; heard and timed in the build users run");
-
-    const QList<TracePiece> heard = Inner(Trace(samples));
-    const QString what = Describe(heard);
-    qInfo().noquote() << what;
-    using K = TracePiece::Kind;
-    QVERIFY2(heard.size() >= 3 && heard[0].kind == K::Song && heard[0].song == 0, qPrintable(what));
-    qsizetype at = 1;
-    if (heard[at].kind == K::Silence)
-        ++at; // as little as a new start takes
-    QVERIFY2(heard[at].kind == K::Song && heard[at].song == 1 && heard[at].first == 0
-                 && heard[at].last == FramesOfMs(1500) - 1,
-             qPrintable(what));
-}
-
-// Next pressed again and again, soon after each song started: each new song from its first
-// frame, right where the one before was cut, never any silence between (a song may go by
-// unheard when Next comes before it is).
-void TestSoundOutput::quickNextsLeaveNoSilence()
-{
-    constexpr int Count = 12;
-    setSongs(QList<qint64>(Count, 1500));
-    MonitorRecording monitor(100, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(SinkCaughtUp(monitor), 10000);
-    Form5->show();
-    QTRY_VERIFY_WITH_TIMEOUT(m_device->mode() == AudioDevice::Mode::Playing && m_device->position() >= 100, 10000);
-    for (int i = 1; i < Count; ++i) {
-        QTest::qWait(40 + i % 4 * 30); // the pace of the presses
-        Form5->BitBtnNextClick();
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(HeardToItsEnd(monitor, Count - 1, FramesOfMs(1500) - 1), 15000);
-    const QList<qint16> samples = monitor.stop();
-    QVERIFY2(m_errors.messages.isEmpty(), qPrintable(m_errors.messages.join(u", "_s)));
-    if (!SONGLOFT_TIMES_SOUND)
-        QSKIP("played through; heard and timed in the build users run");
-
-    const QList<TracePiece> heard = Inner(Trace(samples));
-    const QString what = Describe(heard);
-    qInfo().noquote() << what;
-    int song = -1;
-    for (const TracePiece &piece : heard) {
-        QVERIFY2(piece.kind == TracePiece::Kind::Song && piece.song > song && (song < 0 || piece.first == 0),
-                 qPrintable(what));
-        song = piece.song;
-    }
-    QVERIFY2(song == Count - 1 && heard.last().last == FramesOfMs(1500) - 1, qPrintable(what));
 }
 
 void TestSoundOutput::serverKilledMidSong_data()

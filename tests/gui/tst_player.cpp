@@ -127,8 +127,6 @@ void TestPlayer::showPlayer()
 void TestPlayer::deliverNotices()
 {
     QCoreApplication::sendPostedEvents(m_audio.get(), QEvent::MetaCall);
-    // And the first sound of a play a notice started, as the next turn of the loop would.
-    QCoreApplication::sendPostedEvents(m_audio.get(), QEvent::MetaCall);
 }
 
 // The sound moves on to `ms`, then the player's own timer ticks once.

@@ -56,8 +56,6 @@ private Q_SLOTS:
     void everyStateMeetsEveryEvent();
     void lateNoticesOfOtherPlaysChangeNothing();
     void viewFollowsTheSongs();
-    void lastMomentsActOnTheSongHeard_data();
-    void lastMomentsActOnTheSongHeard();
     void skipPlay_data();
     void skipPlay();
     void barMoveCancelsTheSkipOfThisSongOnly();
@@ -97,8 +95,6 @@ void TestPlayerController::init()
     connect(m_device.get(), &AudioDevice::notify, m_player.get(), [this](AudioDevice::Notice notice, quint64 play) {
         run([=, this] { m_player->MediaPlayer1Notify(notice, play); });
     });
-    connect(m_device.get(), &AudioDevice::heard, m_player.get(),
-            [this](quint64 play) { run([=, this] { m_player->MediaPlayer1Heard(play); }); });
     m_errors.clear();
 }
 
@@ -125,8 +121,6 @@ void TestPlayerController::activate()
 // Notices are posted; this hands over the ones posted so far, as the event loop would.
 void TestPlayerController::deliverNotices()
 {
-    QCoreApplication::sendPostedEvents(m_device.get(), QEvent::MetaCall);
-    // And the first sound of a play a notice started, as the next turn of the loop would.
     QCoreApplication::sendPostedEvents(m_device.get(), QEvent::MetaCall);
 }
 
@@ -445,70 +439,8 @@ void TestPlayerController::viewFollowsTheSongs()
     tickAt(90000);
     m_device->finish();
     deliverNotices();
-    // The next song shows once it is heard; the device says so as it plays it.
     QCOMPARE(shown, (QStringList{u"1/2"_s, u"list a,b at 0"_s, u"repaint, nothing open"_s, u"bar 0"_s, u"bar 50"_s,
-                                 u"2/2"_s, u"entry 1"_s, u"bar 0"_s}));
-}
-
-void TestPlayerController::lastMomentsActOnTheSongHeard_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("songNo"); // shown and played afterwards
-    QTest::addColumn<QStringList>("commands");
-    QTest::newRow("none: the next shows once heard") << QString() << 3 << QStringList{};
-    QTest::newRow("Next plays the next from its start")
-        << u"next"_s << 3 << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"c"_s), u"play from 0"_s};
-    QTest::newRow("Prev plays the one before the song heard")
-        << u"prev"_s << 1 << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"a"_s), u"play from 0"_s};
-    QTest::newRow("a pick of the song heard changes nothing") << u"pick 1"_s << 3 << QStringList{};
-    QTest::newRow("the bar let go moves within the song heard")
-        << u"bar 50"_s << 2
-        << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"b"_s), u"play from %1"_s.arg(SongMs / 2)};
-    QTest::newRow("a pick of the next plays it from its start")
-        << u"pick 2"_s << 3
-        << QStringList{u"stop output"_s, u"close"_s, u"open "_s + SongPath(u"c"_s), u"play from 0"_s};
-}
-
-// Song b has ended as far as the device's writing goes and c follows it, but b's last
-// moments are still heard: b is shown, and the commands act on b, the bar included.
-void TestPlayerController::lastMomentsActOnTheSongHeard()
-{
-    QFETCH(QString, command);
-    QFETCH(int, songNo);
-    QFETCH(QStringList, commands);
-    addSongs({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
-    QStringList labels;
-    connect(m_player.get(), &PlayerController::labelChanged, this, [&](const QString &text) { labels << text; });
-    activate();
-    m_device->finish();
-    deliverNotices();
-    checkPlaying(2);
-    m_device->holdHearing(true);
-    m_device->finish();
-    deliverNotices();
-    QCOMPARE(m_device->openPath(), SongPath(u"c"_s));
-    QCOMPARE(labels.last(), u"2/4"_s);
-    QCOMPARE(m_player->entry(), 1);
-    const qsizetype before = m_device->log.size();
-    m_device->holdHearing(false);
-    if (command == u"next"_s)
-        run([this] { m_player->BitBtnNextClick(); });
-    else if (command == u"prev"_s)
-        run([this] { m_player->BitBtnPrevClick(); });
-    else if (command.startsWith(u"pick "_s))
-        run([&] { m_player->ComboBoxWavNameOnChange(command.mid(5).toInt()); });
-    else if (command.startsWith(u"bar "_s))
-        run([&] {
-            m_player->ScrollBar1Scroll(PlayerController::scTrack, command.mid(4).toInt());
-            m_player->ScrollBar1Scroll(PlayerController::scEndScroll, command.mid(4).toInt());
-        });
-    QCOMPARE(commandsSince(before), commands);
-    if (commands.isEmpty())
-        m_device->hear();
-    deliverNotices();
-    QCOMPARE(labels.last(), u"%1/4"_s.arg(songNo));
-    checkPlaying(songNo);
-    QVERIFY(m_errors.isEmpty());
+                                 u"2/2"_s, u"entry 1"_s, u"repaint, nothing open"_s, u"bar 0"_s}));
 }
 
 void TestPlayerController::skipPlay_data()

@@ -56,11 +56,6 @@ QList<qint16> MonitorRecording::stop()
     return samples;
 }
 
-qint64 MonitorRecording::receivedMs() const
-{
-    return m_bytes.size() / (2 * m_channels) * 1000 / Rate;
-}
-
 QList<qint16> MonitorRecording::recent(int ms) const
 {
     const qsizetype frameBytes = 2 * m_channels;

@@ -22,8 +22,6 @@ public:
     // an estimate from when it arrived, never earlier than the truth.
     qint64 heardAtMs(qsizetype index) const;
     qint64 nowMs() const { return m_clock.elapsed(); }
-    // How much of the sink's output has arrived so far, in ms of sound.
-    qint64 receivedMs() const;
     // The last `ms` of what has arrived so far, while the recording goes on.
     QList<qint16> recent(int ms) const;
 

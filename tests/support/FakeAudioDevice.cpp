@@ -36,8 +36,6 @@ void FakeAudioDevice::startOutput(qint64 fromMs, std::chrono::milliseconds pause
     m_heard = fromMs;
     if (!m_outputFailure.isEmpty())
         outputFailed(m_outputFailure);
-    else if (!m_holdHearing)
-        outputHeard();
 }
 
 void FakeAudioDevice::stopOutput()

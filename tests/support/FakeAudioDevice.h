@@ -24,9 +24,6 @@ public:
     void breakOff(const QString &reason) { outputFailed(reason); }
     // From now on every output fails as it starts, for `reason`; an empty reason mends it.
     void failOutput(const QString &reason) { m_outputFailure = reason; }
-    // A play's first sample is heard as it starts, unless held; then when hear() says.
-    void holdHearing(bool hold) { m_holdHearing = hold; }
-    void hear() { outputHeard(); }
 
     QStringList log; // "open <path>", "play from <ms>", "play from <ms> after <ms>", "close", ...
     QString openPath() const { return mode() == Mode::NotReady ? QString() : m_path; }
@@ -46,5 +43,4 @@ private:
     QString m_outputFailure;
     QString m_path;
     qint64 m_heard = 0;
-    bool m_holdHearing = false;
 };
