@@ -19,9 +19,11 @@ report=build/ctest-output.log
 suite=$!
 
 # Assertions on, light optimisation and line tables only: quicker to build, and enough
-# for the sanitizers' reports to name files and lines.
+# for the sanitizers' reports to name files and lines. The build runs only on a processor
+# nothing else wants (SCHED_IDLE): at the lowest nice level it still took the slices a sound
+# server needs to feed its sink in time.
 built=0
-SONGLOFT_BUILD_DIR=build-asan nice -n 19 ionice -c 2 -n 7 scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+SONGLOFT_BUILD_DIR=build-asan chrt --idle 0 nice -n 19 ionice -c 2 -n 7 scripts/build.sh -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DSONGLOFT_SANITIZE=ON -DSONGLOFT_BUILD_BENCH=OFF -DSONGLOFT_LINKER=lld "${werror[@]}" || built=$?
 passed=0
