@@ -30,7 +30,18 @@ passed=0
 wait $suite || passed=$?
 cat "$report"
 [ $passed -eq 0 ] && [ $built -eq 0 ] || exit 1
-(cd build-asan && ctest --output-on-failure --timeout 600 -j2)
+# The fuzzers keep the processors busy while the rest of the suite waits on sound and X in
+# real time; they take only what nothing else wants, as the build did.
+cd build-asan
+fuzzed=0
+chrt --idle 0 ctest --output-on-failure --timeout 600 -j2 -L '^fuzz$' >fuzz-output.log 2>&1 &
+fuzzing=$!
+passed=0
+ctest --output-on-failure --timeout 600 -j2 -LE '^fuzz$' || passed=$?
+wait $fuzzing || fuzzed=$?
+cat fuzz-output.log
+[ $passed -eq 0 ] && [ $fuzzed -eq 0 ] || exit 1
+cd ..
 
 # Last, so a layout slip does not hide what the tests found.
 scripts/check-format.sh
