@@ -29,22 +29,26 @@ int hexDigit(char c)
 // ("file:////host/share/a.wav"). A '%' that starts no escape makes it no URL.
 std::optional<QByteArray> pathBytes(QByteArrayView encoded)
 {
+    // An escape never makes a '/' (refused below), so the first two characters tell as well
+    // as the decoded bytes would: most lines that name no file are refused before any copy.
+    if (!encoded.startsWith('/') || encoded.startsWith("//"))
+        return std::nullopt;
     QByteArray bytes(encoded.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] != '%') {
-            *out++ = encoded[i];
+    for (const char *in = encoded.begin(), *end = encoded.end(); in != end; ++in) {
+        if (*in != '%') {
+            *out++ = *in;
             continue;
         }
-        const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
-        const int low = high < 0 ? -1 : hexDigit(encoded[i + 2]);
+        const int high = end - in > 2 ? hexDigit(in[1]) : -1;
+        const int low = high < 0 ? -1 : hexDigit(in[2]);
         if (low < 0 || (high << 4 | low) == '/')
             return std::nullopt;
         *out++ = char(high << 4 | low);
-        i += 2;
+        in += 2;
     }
     bytes.truncate(out - bytes.data());
-    if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
+    if (bytes.contains('\0'))
         return std::nullopt;
     return bytes;
 }
