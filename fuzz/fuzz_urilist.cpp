@@ -74,8 +74,8 @@ std::optional<QByteArray> namedFile(QByteArrayView line)
     }
     // Each %-escape of two hexadecimal digits is its byte; any other character stands
     // for its own bytes. A '%' that starts no escape makes it no URL.
-    QByteArray bytes;
-    bytes.reserve(rest.size());
+    QByteArray bytes(rest.size(), Qt::Uninitialized);
+    char *out = bytes.data();
     for (const char *c = rest.begin(); c != rest.end(); ++c) {
         if (*c == '%') {
             if (rest.end() - c <= 2 || hexValue(c[1]) < 0 || hexValue(c[2]) < 0)
@@ -83,12 +83,13 @@ std::optional<QByteArray> namedFile(QByteArrayView line)
             const char byte = char(hexValue(c[1]) << 4 | hexValue(c[2]));
             if (byte == '/')
                 return std::nullopt; // a slash inside a name: no file of the system's has one
-            bytes += byte;
+            *out++ = byte;
             c += 2;
         } else {
-            bytes += *c;
+            *out++ = *c;
         }
     }
+    bytes.truncate(out - bytes.data());
     // The system cuts a name at a NUL, and "//" first writes another machine's share.
     if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
         return std::nullopt;
@@ -175,19 +176,22 @@ void checkPathAsUrl(QByteArrayView bytes)
         return; // a relative path has no file URL
     static const char hex[] = "0123456789ABCDEF";
     static const QByteArray hosts[] = {"", "localhost", machineName(), machineName().toUpper()};
-    QByteArray url = "file://" + hosts[bytes.size() % 4];
-    url.reserve(url.size() + 3 * bytes.size() + 2);
+    const QByteArrayView scheme = "file://", host = hosts[bytes.size() % 4];
+    QByteArray url(scheme.size() + host.size() + 3 * bytes.size() + 2, Qt::Uninitialized);
+    char *out = std::copy(host.begin(), host.end(), std::copy(scheme.begin(), scheme.end(), url.data()));
     for (const char c : bytes) {
         if (isPathCharacter(c)) {
-            url += c;
+            *out++ = c;
         } else {
-            url += '%';
-            url += hex[uchar(c) >> 4];
-            url += hex[uchar(c) & 15];
+            *out++ = '%';
+            *out++ = hex[uchar(c) >> 4];
+            *out++ = hex[uchar(c) & 15];
         }
     }
+    *out++ = '\r';
+    *out++ = '\n';
+    url.truncate(out - url.data());
     const bool names = !bytes.startsWith("//") && !bytes.contains('\0');
-    url += "\r\n";
     const QStringList paths = UriListFilePaths(url);
     check(paths == (names ? QStringList{DecodePath(bytes)} : QStringList()), "a file URL of any bytes");
 }
