@@ -7,14 +7,13 @@
 #include "PathCodec.h"
 #include "Property.h"
 
-#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -75,24 +74,39 @@ std::optional<QByteArray> namedFile(QByteArrayView line)
     }
     // Each %-escape of two hexadecimal digits is its byte; any other character stands
     // for its own bytes. A '%' that starts no escape makes it no URL.
-    QByteArray bytes;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%') {
-            if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0)
+    QByteArray bytes(rest.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const char *c = rest.begin(); c != rest.end(); ++c) {
+        if (*c == '%') {
+            if (rest.end() - c <= 2 || hexValue(c[1]) < 0 || hexValue(c[2]) < 0)
                 return std::nullopt;
-            const char byte = char(hexValue(rest[i + 1]) << 4 | hexValue(rest[i + 2]));
+            const char byte = char(hexValue(c[1]) << 4 | hexValue(c[2]));
             if (byte == '/')
                 return std::nullopt; // a slash inside a name: no file of the system's has one
-            bytes += byte;
-            i += 2;
+            *out++ = byte;
+            c += 2;
         } else {
-            bytes += rest[i];
+            *out++ = *c;
         }
     }
+    bytes.truncate(out - bytes.data());
     // The system cuts a name at a NUL, and "//" first writes another machine's share.
     if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
         return std::nullopt;
     return bytes;
+}
+
+// Whether a path was checked lately: the hashes of the last paths seen, one a slot. A path
+// pushed out is checked again; none is kept in memory, which each input would count as a
+// possible leak to look for.
+bool checkedLately(const QString &path)
+{
+    static std::array<size_t, 1 << 16> seen{};
+    const size_t hash = qHash(path, size_t(0x9e3779b97f4a7c15));
+    size_t &slot = seen[hash % seen.size()];
+    const bool checked = slot == hash;
+    slot = hash;
+    return checked;
 }
 
 // The URLs the program hands the desktop for the paths are read back as the same files,
@@ -100,16 +114,12 @@ std::optional<QByteArray> namedFile(QByteArrayView line)
 // together, and most paths come again in the next inputs: each is checked the first time.
 void checkOwnUrls(const QStringList &paths)
 {
-    static QSet<QString> checked;
-    if (checked.size() > 100'000)
-        checked.clear();
     QStringList fresh;
     QList<QUrl> urls;
     QByteArray list;
     for (const QString &path : paths) {
-        if (checked.contains(path))
+        if (checkedLately(path))
             continue;
-        checked.insert(path);
         check(DecodePath(EncodePath(path)) == path, "a path gives back the bytes that name it");
         fresh << path;
         urls << LocalFileUrl(path);
@@ -123,23 +133,30 @@ void checkOwnUrls(const QStringList &paths)
 
 // The list line by line, as the desktop's text/uri-list is split: the whole list gives
 // the files its lines name, in their order.
-void checkLines(QByteArrayView list, const QStringList &paths)
+template<typename EachLine>
+void forEachLine(QByteArrayView list, EachLine eachLine)
 {
     if (list.endsWith('\0'))
         list.chop(1); // how old toolkits end the list
-    QStringList named;
-    std::vector<QByteArrayView> lines;
     while (!list.isEmpty()) {
         const qsizetype end = list.indexOf('\n');
-        lines.push_back(list.first(end < 0 ? list.size() : end).trimmed());
+        eachLine(list.first(end < 0 ? list.size() : end).trimmed());
         list = end < 0 ? QByteArrayView() : list.sliced(end + 1);
-        if (const auto bytes = namedFile(lines.back()))
-            named << DecodePath(*bytes);
     }
-    if (paths == named)
+}
+
+void checkLines(QByteArrayView list, const QStringList &paths)
+{
+    qsizetype named = 0;
+    bool same = true;
+    forEachLine(list, [&](QByteArrayView line) {
+        if (const auto bytes = namedFile(line); bytes && same)
+            same = named < paths.size() && paths[named++] == DecodePath(*bytes);
+    });
+    if (same && named == paths.size())
         return;
     // Which line: read alone, as a list of its own.
-    for (const QByteArrayView line : lines) {
+    forEachLine(list, [](QByteArrayView line) {
         const auto bytes = namedFile(line);
         const QStringList read = UriListFilePaths(line);
         if (read != (bytes ? QStringList{DecodePath(*bytes)} : QStringList()))
@@ -147,7 +164,7 @@ void checkLines(QByteArrayView list, const QStringList &paths)
                          line.toByteArray().toPercentEncoding(" /:").data(),
                          read.join(u'|').toUtf8().toPercentEncoding(" /").data(),
                          bytes ? bytes->toPercentEncoding(" /").data() : "nothing");
-    }
+    });
     check(false, "the files the lines name, and only those");
 }
 
@@ -158,19 +175,24 @@ void checkPathAsUrl(QByteArrayView bytes)
     if (!bytes.startsWith('/'))
         return; // a relative path has no file URL
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray hosts[] = {"", "localhost", machineName(), machineName().toUpper()};
-    QByteArray url = "file://" + hosts[bytes.size() % 4];
+    static const QByteArray hosts[] = {"", "localhost", machineName(), machineName().toUpper()};
+    const QByteArrayView scheme = "file://", host = hosts[bytes.size() % 4];
+    QByteArray url(scheme.size() + host.size() + 3 * bytes.size() + 2, Qt::Uninitialized);
+    char *out = std::copy(host.begin(), host.end(), std::copy(scheme.begin(), scheme.end(), url.data()));
     for (const char c : bytes) {
         if (isPathCharacter(c)) {
-            url += c;
+            *out++ = c;
         } else {
-            url += '%';
-            url += hex[uchar(c) >> 4];
-            url += hex[uchar(c) & 15];
+            *out++ = '%';
+            *out++ = hex[uchar(c) >> 4];
+            *out++ = hex[uchar(c) & 15];
         }
     }
+    *out++ = '\r';
+    *out++ = '\n';
+    url.truncate(out - url.data());
     const bool names = !bytes.startsWith("//") && !bytes.contains('\0');
-    const QStringList paths = UriListFilePaths(QByteArray(url + "\r\n"));
+    const QStringList paths = UriListFilePaths(url);
     check(paths == (names ? QStringList{DecodePath(bytes)} : QStringList()), "a file URL of any bytes");
 }
 

@@ -6,13 +6,28 @@
 
 namespace {
 
+// This machine's name, asked of the system only when a host is to be compared with it.
+class MachineName
+{
+public:
+    QByteArrayView get()
+    {
+        if (!m_name)
+            m_name = QSysInfo::machineHostName().toUtf8();
+        return *m_name;
+    }
+
+private:
+    std::optional<QByteArray> m_name;
+};
+
 // No host, "localhost", or the machine's own name, which some file managers write, in any
 // case. Any other host is another machine, whose file of the same path is not this one; a
 // user or a port in the authority names a service rather than a file.
-bool isThisMachine(QByteArrayView host, QByteArrayView machine)
+bool isThisMachine(QByteArrayView host, MachineName &machine)
 {
     return host.isEmpty() || host.compare("localhost", Qt::CaseInsensitive) == 0
-           || host.compare(machine, Qt::CaseInsensitive) == 0;
+           || host.compare(machine.get(), Qt::CaseInsensitive) == 0;
 }
 
 int hexDigit(char c)
@@ -23,48 +38,52 @@ int hexDigit(char c)
                                   : -1;
 }
 
-// The bytes of a URL's path, its escapes decoded, when the system reads them as the URL
-// means them: the system would cut a name at a NUL, read an encoded slash as a folder,
+// The file a URL's path names, its escapes decoded, when the system reads its bytes as the
+// URL means them: the system would cut a name at a NUL, read an encoded slash as a folder,
 // and "//" first is the way a URL writes another machine's share
 // ("file:////host/share/a.wav"). A '%' that starts no escape makes it no URL.
-std::optional<QByteArray> pathBytes(QByteArrayView encoded)
+std::optional<QString> pathNamed(QByteArrayView encoded)
 {
+    // An escape never makes a '/' (refused below), so the first two characters tell as well
+    // as the decoded bytes would: most lines that name no file are refused before any copy.
+    if (!encoded.startsWith('/') || encoded.startsWith("//"))
+        return std::nullopt;
+    // Most paths hold no escape: their text is their bytes.
+    if (!encoded.contains('%'))
+        return encoded.contains('\0') ? std::nullopt : std::optional(DecodePath(encoded));
     QByteArray bytes(encoded.size(), Qt::Uninitialized);
     char *out = bytes.data();
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] != '%') {
-            *out++ = encoded[i];
+    for (const char *in = encoded.begin(), *end = encoded.end(); in != end; ++in) {
+        if (*in != '%') {
+            *out++ = *in;
             continue;
         }
-        const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
-        const int low = high < 0 ? -1 : hexDigit(encoded[i + 2]);
+        const int high = end - in > 2 ? hexDigit(in[1]) : -1;
+        const int low = high < 0 ? -1 : hexDigit(in[2]);
         if (low < 0 || (high << 4 | low) == '/')
             return std::nullopt;
         *out++ = char(high << 4 | low);
-        i += 2;
+        in += 2;
     }
     bytes.truncate(out - bytes.data());
-    if (!bytes.startsWith('/') || bytes.startsWith("//") || bytes.contains('\0'))
-        return std::nullopt;
-    return bytes;
+    return bytes.contains('\0') ? std::nullopt : std::optional(DecodePath(bytes));
 }
 
-std::optional<QString> localFilePath(const QUrl &url, const QByteArray &machine)
+std::optional<QString> localFilePath(const QUrl &url, MachineName &machine)
 {
     // A URL with a host that is no name at all is invalid, and holds no host any more.
     if (!url.isValid() || !url.isLocalFile() || url.hasQuery() || url.hasFragment()
         || !isThisMachine(url.authority(QUrl::FullyEncoded).toUtf8(), machine))
         return std::nullopt;
     // toLocalFile() would turn every byte that is not UTF-8 into U+FFFD.
-    const auto bytes = pathBytes(url.path(QUrl::FullyEncoded).toLatin1());
-    return bytes ? std::optional(DecodePath(*bytes)) : std::nullopt;
+    return pathNamed(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
 // The file a line of a URI list names, read from its text as it stands: QUrl would read
 // a host as a name to look up ("loc%61lhost", "ｌｏｃａｌｈｏｓｔ" and "localhoſt" all come out as
 // "localhost", none of them a way this machine is written), and a line with a stray '%'
 // as unescaped text, in which "%20" names a file called "%20".
-std::optional<QString> listedFilePath(QByteArrayView line, const QByteArray &machine)
+std::optional<QString> listedFilePath(QByteArrayView line, MachineName &machine)
 {
     constexpr QByteArrayView scheme("file:");
     if (line.size() < scheme.size() || line.first(scheme.size()).compare(scheme, Qt::CaseInsensitive) != 0)
@@ -83,8 +102,7 @@ std::optional<QString> listedFilePath(QByteArrayView line, const QByteArray &mac
             return std::nullopt;
         rest = rest.sliced(authority.size());
     }
-    const auto bytes = pathBytes(rest);
-    return bytes ? std::optional(DecodePath(*bytes)) : std::nullopt;
+    return pathNamed(rest);
 }
 
 } // namespace
@@ -97,12 +115,13 @@ QUrl LocalFileUrl(QStringView path)
 
 std::optional<QString> LocalFilePath(const QUrl &url)
 {
-    return localFilePath(url, QSysInfo::machineHostName().toUtf8());
+    MachineName machine;
+    return localFilePath(url, machine);
 }
 
 QStringList LocalFilePaths(const QList<QUrl> &urls)
 {
-    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+    MachineName machine;
     QStringList paths;
     for (const QUrl &url : urls) {
         if (const auto path = localFilePath(url, machine))
@@ -116,7 +135,7 @@ QStringList UriListFilePaths(QByteArrayView uriList)
     // Old toolkits end the list with a NUL.
     if (uriList.endsWith('\0'))
         uriList.chop(1);
-    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+    MachineName machine;
     QStringList paths;
     while (!uriList.isEmpty()) {
         const qsizetype end = uriList.indexOf('\n');

@@ -64,8 +64,9 @@ QString DecodePath(QByteArrayView bytes)
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
-    QString path;
-    path.reserve(size);
+    // Each byte gives at most one UTF-16 unit, escaped or decoded: one allocation does.
+    QString path(size, Qt::Uninitialized);
+    QChar *out = path.data();
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < size;) {
         const int length = sequenceLength(p + i, size - i);
@@ -73,11 +74,12 @@ QString DecodePath(QByteArrayView bytes)
             i += length;
             continue;
         }
-        path += utf8(bytes.sliced(runStart, i - runStart));
-        path += QChar(char16_t(EscapeBase + p[i]));
+        out = utf8.appendToBuffer(out, bytes.sliced(runStart, i - runStart));
+        *out++ = QChar(char16_t(EscapeBase + p[i]));
         runStart = ++i;
     }
-    path += utf8(bytes.sliced(runStart));
+    out = utf8.appendToBuffer(out, bytes.sliced(runStart));
+    path.truncate(out - path.constData());
     return path;
 }
 
