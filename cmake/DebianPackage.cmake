@@ -43,9 +43,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SONGLOFT_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the binaries link come from dpkg-shlibdeps; what it cannot see is the
-# font the Japanese texts are drawn with and Qt's translations of its own dialogs.
+# font the Japanese texts are drawn with, Qt's translations of its own dialogs, and the
+# sound library, loaded when the first song is played.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, libpulse0, qt6-translations-l10n")
 # The synopsis is the project's description (project() in CMakeLists.txt).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[

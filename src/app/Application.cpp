@@ -23,7 +23,6 @@ Application::Application(int &argc, char **argv, ErrorDisplay &errors)
     // No display name: on X11 Qt would append it to every other window's title
     // ("Wav Pool — Songloft T9/K" instead of "Wav Pool").
     setDesktopFileName(ProductInfo::AppId.toString());
-    setWindowIcon(programIcon());
     installQtTranslations();
 }
 

@@ -21,7 +21,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // The program's icon in each size it comes in (resources/songloft-<size>.png), each
-    // image read the first time the icon is drawn.
+    // image read the first time the icon is drawn. main() gives it to the first windows
+    // before they are made and to the application after.
     static QIcon programIcon();
 
 private:

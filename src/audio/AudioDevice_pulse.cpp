@@ -2,9 +2,8 @@
 
 #include "AppError.h"
 #include "PathCodec.h"
+#include "PulseLibrary.h"
 #include "SongSamples.h"
-
-#include <pulse/sample.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +22,7 @@ QString FailureText(OutputStream::Event event)
 void CheckPlayable(const SongSamples &song, const QString &path)
 {
     const pa_sample_spec spec{PA_SAMPLE_S32LE, uint32_t(song.rate()), uint8_t(std::min(song.channels(), 255))};
-    if (song.channels() > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
+    if (song.channels() > int(PA_CHANNELS_MAX) || !Pulse().pa_sample_spec_valid(&spec))
         throw AppError(u"%1 は再生できません: 出力先が %2 Hz, %3 チャンネルに対応していません"_s.arg(
             ShownPath(path), QString::number(song.rate()), QString::number(song.channels())));
 }

@@ -28,9 +28,9 @@ pa_buffer_attr BufferAttributes(const pa_sample_spec &spec)
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(TargetLatency, &spec));
-    attr.minreq = uint32_t(pa_usec_to_bytes(RequestSize, &spec));
-    attr.prebuf = uint32_t(pa_usec_to_bytes(StartSize, &spec));
+    attr.tlength = uint32_t(Pulse().pa_usec_to_bytes(TargetLatency, &spec));
+    attr.minreq = uint32_t(Pulse().pa_usec_to_bytes(RequestSize, &spec));
+    attr.prebuf = uint32_t(Pulse().pa_usec_to_bytes(StartSize, &spec));
     attr.fragsize = uint32_t(-1);
     return attr;
 }
@@ -40,7 +40,7 @@ pa_buffer_attr BufferAttributes(const pa_sample_spec &spec)
 OutputStream::OutputStream(pa_context *context, int rate, int channels, ReadAhead &frames, Report report)
     : m_context(context)
     , m_spec{PA_SAMPLE_S32LE, uint32_t(rate), uint8_t(channels)}
-    , m_frameBytes(pa_frame_size(&m_spec))
+    , m_frameBytes(Pulse().pa_frame_size(&m_spec))
     , m_frames(frames)
     , m_report(std::move(report))
 {
@@ -48,17 +48,17 @@ OutputStream::OutputStream(pa_context *context, int rate, int channels, ReadAhea
 
 bool OutputStream::connect()
 {
-    m_stream.reset(pa_stream_new(m_context, "songs", &m_spec, nullptr));
+    m_stream.reset(Pulse().pa_stream_new(m_context, "songs", &m_spec, nullptr));
     if (!m_stream)
         return false;
     pa_stream *stream = m_stream.get();
-    pa_stream_set_state_callback(stream, &OutputStream::stateChanged, this);
-    pa_stream_set_write_callback(stream, &OutputStream::requested, this);
-    pa_stream_set_underflow_callback(stream, &OutputStream::underflowed, this);
+    Pulse().pa_stream_set_state_callback(stream, &OutputStream::stateChanged, this);
+    Pulse().pa_stream_set_write_callback(stream, &OutputStream::requested, this);
+    Pulse().pa_stream_set_underflow_callback(stream, &OutputStream::underflowed, this);
     const pa_buffer_attr attr = BufferAttributes(m_spec);
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
                                          | PA_STREAM_ADJUST_LATENCY);
-    return pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
+    return Pulse().pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
 }
 
 bool OutputStream::plays(int rate, int channels) const
@@ -68,7 +68,7 @@ bool OutputStream::plays(int rate, int channels) const
 
 bool OutputStream::isBroken() const
 {
-    return !m_stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream.get()));
+    return !m_stream || !PA_STREAM_IS_GOOD(Pulse().pa_stream_get_state(m_stream.get()));
 }
 
 void OutputStream::startRun(quint64 run, qint64 first, qint64 leadFrames, bool follow)
@@ -113,7 +113,7 @@ void OutputStream::pause()
     m_pausedAt = heardStreamFrame();
     m_paused = true;
     if (m_stream)
-        m_pausing.reset(pa_stream_cork(m_stream.get(), 1, &OutputStream::corked, this));
+        m_pausing.reset(Pulse().pa_stream_cork(m_stream.get(), 1, &OutputStream::corked, this));
 }
 
 void OutputStream::resume()
@@ -122,20 +122,21 @@ void OutputStream::resume()
     m_pausedAt.reset();
     m_pausedTiming.reset();
     if (m_stream)
-        m_pausing.reset(pa_stream_cork(m_stream.get(), 0, nullptr, nullptr));
+        m_pausing.reset(Pulse().pa_stream_cork(m_stream.get(), 0, nullptr, nullptr));
 }
 
 void OutputStream::corked(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
     if (success && self->m_paused)
-        self->m_pausedTiming.reset(pa_stream_update_timing_info(stream, &OutputStream::pausedTimingUpdated, self));
+        self->m_pausedTiming.reset(
+            Pulse().pa_stream_update_timing_info(stream, &OutputStream::pausedTimingUpdated, self));
 }
 
 void OutputStream::pausedTimingUpdated(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
-    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    const pa_timing_info *timing = Pulse().pa_stream_get_timing_info(stream);
     if (!success || !self->m_paused || !timing || timing->read_index_corrupt)
         return;
     self->m_pausedAt = qint64(timing->read_index / qint64(self->m_frameBytes));
@@ -151,9 +152,9 @@ void OutputStream::lost()
 
 void OutputStream::framesArrived()
 {
-    if (!m_stream || pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
+    if (!m_stream || Pulse().pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
         return;
-    const size_t writable = pa_stream_writable_size(m_stream.get());
+    const size_t writable = Pulse().pa_stream_writable_size(m_stream.get());
     feed(writable == size_t(-1) ? 0 : framesOf(writable));
 }
 
@@ -176,7 +177,7 @@ std::optional<qint64> OutputStream::heardStreamFrame() const
     if (m_paused && m_pausedAt)
         return m_pausedAt;
     pa_usec_t heard = 0;
-    if (!m_stream || !m_reachedServer || pa_stream_get_time(m_stream.get(), &heard) < 0)
+    if (!m_stream || !m_reachedServer || Pulse().pa_stream_get_time(m_stream.get(), &heard) < 0)
         return std::nullopt;
     return qint64(heard * m_spec.rate / PA_USEC_PER_SEC);
 }
@@ -184,14 +185,14 @@ std::optional<qint64> OutputStream::heardStreamFrame() const
 // What the server keeps ahead, as it settled it: its requests count up to this.
 qint64 OutputStream::bufferFrames() const
 {
-    const pa_buffer_attr *attr = m_stream ? pa_stream_get_buffer_attr(m_stream.get()) : nullptr;
-    const size_t bytes = attr ? attr->tlength : pa_usec_to_bytes(TargetLatency, &m_spec);
+    const pa_buffer_attr *attr = m_stream ? Pulse().pa_stream_get_buffer_attr(m_stream.get()) : nullptr;
+    const size_t bytes = attr ? attr->tlength : Pulse().pa_usec_to_bytes(TargetLatency, &m_spec);
     return qint64(bytes / m_frameBytes);
 }
 
 void OutputStream::feed(qint64 requested)
 {
-    if (!m_stream || pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
+    if (!m_stream || Pulse().pa_stream_get_state(m_stream.get()) != PA_STREAM_READY)
         return;
     qint64 frames = m_cutPending ? bufferFrames() : requested;
     qint64 held = m_cutPending ? 0 : std::max<qint64>(0, bufferFrames() - requested);
@@ -224,7 +225,8 @@ void OutputStream::feed(qint64 requested)
                 return; // the read-ahead calls again once the frames are in
         } else {
             // Silent: enough that the server never runs dry, and no more.
-            const qint64 n = std::min(frames, qint64(pa_usec_to_bytes(IdleFill, &m_spec) / m_frameBytes) - held);
+            const qint64 n = std::min(frames,
+                                      qint64(Pulse().pa_usec_to_bytes(IdleFill, &m_spec) / m_frameBytes) - held);
             if (n <= 0 || writeSilence(n) == 0)
                 return;
             wrote(n);
@@ -242,13 +244,13 @@ bool OutputStream::write(const qint32 *samples, qint64 frames)
 {
     const bool replacing = m_cutPending;
     const pa_seek_mode_t seek = replacing ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
-    if (pa_stream_write(m_stream.get(), samples, size_t(frames) * m_frameBytes, nullptr, 0, seek) < 0)
+    if (Pulse().pa_stream_write(m_stream.get(), samples, size_t(frames) * m_frameBytes, nullptr, 0, seek) < 0)
         return false;
     m_cutPending = false;
     if (replacing) {
         // It went where the server reads, at or after what is heard now; the server says where.
         m_written = heardStreamFrame().value_or(m_written);
-        m_timing.reset(pa_stream_update_timing_info(m_stream.get(), &OutputStream::timingUpdated, this));
+        m_timing.reset(Pulse().pa_stream_update_timing_info(m_stream.get(), &OutputStream::timingUpdated, this));
     }
     m_written += frames;
     m_started = true;
@@ -271,11 +273,11 @@ void OutputStream::requested(pa_stream *, size_t bytes, void *output)
 void OutputStream::stateChanged(pa_stream *stream, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
-    const pa_stream_state_t state = pa_stream_get_state(stream);
+    const pa_stream_state_t state = Pulse().pa_stream_get_state(stream);
     if (state == PA_STREAM_READY)
         self->m_reachedServer = true;
     // A lost server is the connection's to report.
-    if (state == PA_STREAM_FAILED && pa_context_get_state(self->m_context) == PA_CONTEXT_READY)
+    if (state == PA_STREAM_FAILED && Pulse().pa_context_get_state(self->m_context) == PA_CONTEXT_READY)
         self->m_report(self->m_run, self->m_reachedServer ? Event::Broke : Event::CouldNotStart);
 }
 
@@ -289,7 +291,7 @@ void OutputStream::underflowed(pa_stream *, void *output)
 void OutputStream::timingUpdated(pa_stream *stream, int success, void *output)
 {
     auto *self = static_cast<OutputStream *>(output);
-    const pa_timing_info *timing = pa_stream_get_timing_info(stream);
+    const pa_timing_info *timing = Pulse().pa_stream_get_timing_info(stream);
     if (!success || !timing || timing->write_index_corrupt)
         return;
     const qint64 shift = qint64(timing->write_index / qint64(self->m_frameBytes)) - self->m_written;

@@ -4,9 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <pulse/context.h>
-#include <pulse/rtclock.h>
-#include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
 #include <utility>
@@ -29,7 +26,7 @@ void ConnectTimedOut(pa_mainloop_api *, pa_time_event *, const struct timeval *,
 {
     auto *wait = static_cast<ConnectWait *>(userdata);
     wait->timedOut = true;
-    pa_threaded_mainloop_signal(wait->loop, 0);
+    Pulse().pa_threaded_mainloop_signal(wait->loop, 0);
 }
 
 } // namespace
@@ -45,38 +42,39 @@ PulseConnection::~PulseConnection()
         return;
     stop();
     drop();
-    pa_threaded_mainloop_free(m_loop);
+    Pulse().pa_threaded_mainloop_free(m_loop);
 }
 
 void PulseConnection::stop()
 {
     if (m_loop)
-        pa_threaded_mainloop_stop(m_loop);
+        Pulse().pa_threaded_mainloop_stop(m_loop);
 }
 
 PulseConnection::Lock::Lock(const PulseConnection &connection)
     : m_loop(connection.m_loop)
 {
     if (m_loop)
-        pa_threaded_mainloop_lock(m_loop);
+        Pulse().pa_threaded_mainloop_lock(m_loop);
 }
 
 PulseConnection::Lock::~Lock()
 {
     if (m_loop)
-        pa_threaded_mainloop_unlock(m_loop);
+        Pulse().pa_threaded_mainloop_unlock(m_loop);
 }
 
-// The thread starts with the first song opened, so a program that never plays never runs it.
+// With the first song opened, so a program that never plays never loads the library or runs
+// its thread.
 void PulseConnection::start()
 {
     if (m_loop)
         return;
-    m_loop = pa_threaded_mainloop_new();
+    m_loop = Pulse().pa_threaded_mainloop_new();
     if (!m_loop)
         qFatal("the sound output's main loop cannot be made");
-    pa_threaded_mainloop_set_name(m_loop, "songloft-sound");
-    if (pa_threaded_mainloop_start(m_loop) < 0)
+    Pulse().pa_threaded_mainloop_set_name(m_loop, "songloft-sound");
+    if (Pulse().pa_threaded_mainloop_start(m_loop) < 0)
         qFatal("the sound output's thread does not start");
 }
 
@@ -86,21 +84,21 @@ pa_context *PulseConnection::connect()
         return context;
     drop();
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
-    m_context.reset(pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData()));
+    m_context.reset(Pulse().pa_context_new(Pulse().pa_threaded_mainloop_get_api(m_loop), name.constData()));
     if (!m_context)
         throw AppError(u"音声を出力できません: サウンドサーバーにつなぐ準備ができません"_s);
     pa_context *context = m_context.get();
-    pa_context_set_state_callback(context, &PulseConnection::stateChanged, this);
+    Pulse().pa_context_set_state_callback(context, &PulseConnection::stateChanged, this);
     // The program never starts a server of its own: desktops start theirs.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    if (Pulse().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         ConnectWait wait{m_loop};
-        pa_time_event *timer = pa_context_rttime_new(context, pa_rtclock_now() + ConnectTimeout, &ConnectTimedOut,
-                                                     &wait);
+        pa_time_event *timer = Pulse().pa_context_rttime_new(context, Pulse().pa_rtclock_now() + ConnectTimeout,
+                                                             &ConnectTimedOut, &wait);
         // Without its timer the wait could last for good: no wait, no connection.
-        while (timer && PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && !ready() && !wait.timedOut)
-            pa_threaded_mainloop_wait(m_loop);
+        while (timer && PA_CONTEXT_IS_GOOD(Pulse().pa_context_get_state(context)) && !ready() && !wait.timedOut)
+            Pulse().pa_threaded_mainloop_wait(m_loop);
         if (timer)
-            pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+            Pulse().pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
     }
     if (pa_context *context = ready())
         return context;
@@ -110,7 +108,7 @@ pa_context *PulseConnection::connect()
 
 pa_context *PulseConnection::ready() const
 {
-    return m_context && pa_context_get_state(m_context.get()) == PA_CONTEXT_READY ? m_context.get() : nullptr;
+    return m_context && Pulse().pa_context_get_state(m_context.get()) == PA_CONTEXT_READY ? m_context.get() : nullptr;
 }
 
 void PulseConnection::drop()
@@ -122,11 +120,11 @@ void PulseConnection::drop()
 void PulseConnection::stateChanged(pa_context *context, void *userdata)
 {
     auto *self = static_cast<PulseConnection *>(userdata);
-    const pa_context_state_t state = pa_context_get_state(context);
+    const pa_context_state_t state = Pulse().pa_context_get_state(context);
     if (state == PA_CONTEXT_READY)
         self->m_wasReady = true;
     if (!PA_CONTEXT_IS_GOOD(state) && std::exchange(self->m_wasReady, false))
         self->m_lost();
     // connect() may be waiting for the outcome.
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    Pulse().pa_threaded_mainloop_signal(self->m_loop, 0);
 }

@@ -31,7 +31,8 @@ public:
         pa_threaded_mainloop *m_loop;
     };
 
-    // Starts the library's thread, once; called unlocked before the first Lock.
+    // Loads the library and starts its thread, once; called unlocked before the first Lock.
+    // Throws AppError when the library cannot be loaded.
     void start();
     // Stops it, unlocked: no callback of the library runs afterwards, and what it would have
     // reached may go.

@@ -3,9 +3,7 @@
 // a stream is disconnected first, a pending operation cancelled, so that no callback of
 // either runs afterwards. Used with the library's lock held, or before its thread runs.
 
-#include <pulse/context.h>
-#include <pulse/operation.h>
-#include <pulse/stream.h>
+#include "PulseLibrary.h"
 
 #include <memory>
 
@@ -13,9 +11,9 @@ struct ContextRelease
 {
     void operator()(pa_context *context) const
     {
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        Pulse().pa_context_set_state_callback(context, nullptr, nullptr);
+        Pulse().pa_context_disconnect(context);
+        Pulse().pa_context_unref(context);
     }
 };
 using ContextHandle = std::unique_ptr<pa_context, ContextRelease>;
@@ -24,12 +22,12 @@ struct StreamRelease
 {
     void operator()(pa_stream *stream) const
     {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-            pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        Pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+        Pulse().pa_stream_set_write_callback(stream, nullptr, nullptr);
+        Pulse().pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(Pulse().pa_stream_get_state(stream)))
+            Pulse().pa_stream_disconnect(stream);
+        Pulse().pa_stream_unref(stream);
     }
 };
 using StreamHandle = std::unique_ptr<pa_stream, StreamRelease>;
@@ -38,9 +36,9 @@ struct OperationRelease
 {
     void operator()(pa_operation *operation) const
     {
-        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            pa_operation_cancel(operation);
-        pa_operation_unref(operation);
+        if (Pulse().pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+            Pulse().pa_operation_cancel(operation);
+        Pulse().pa_operation_unref(operation);
     }
 };
 using OperationHandle = std::unique_ptr<pa_operation, OperationRelease>;

@@ -14,7 +14,6 @@ constexpr qint64 ChunkFrames = 8820;
 
 ReadAhead::ReadAhead(std::function<void()> arrived)
     : m_arrived(std::move(arrived))
-    , m_thread([this] { readLoop(); })
 {
 }
 
@@ -48,6 +47,9 @@ void ReadAhead::start(std::shared_ptr<const SongSamples> song, qint64 first, qui
         m_run = run;
         m_missed = false;
     }
+    // With the first song played: a program that never plays has no reader's thread.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { readLoop(); });
     m_wake.notify_all();
 }
 

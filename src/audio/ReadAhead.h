@@ -22,7 +22,8 @@ public:
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // From now on the frames of `song` from `first` to its end are read, for `run`.
+    // From now on the frames of `song` from `first` to its end are read, for `run`; the first
+    // start starts the reader's thread. Called from the thread that calls shutDown().
     void start(std::shared_ptr<const SongSamples> song, qint64 first, quint64 run);
     // Nothing more is read; what was read is dropped.
     void stop();
@@ -55,5 +56,5 @@ private:
     qsizetype m_head = 0; // first sample in
     qsizetype m_size = 0; // samples in
     int m_channels = 2;
-    std::thread m_thread; // last: it starts once everything it uses is there
+    std::thread m_thread; // started by the first start(), once everything it uses is there
 };

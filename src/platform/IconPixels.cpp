@@ -16,6 +16,15 @@ struct Header
     qint32 profileBytes;
 };
 constexpr char Tag[4] = {'S', 'L', 'P', 'X'};
+static_assert(sizeof(Header) % alignof(quint32) == 0);
+
+// The profile is followed by zeros up to a whole number of 32-bit words, so the lines lie
+// aligned wherever the pixels do (the resource compiler places each file's bytes right
+// after the word holding its size).
+qint64 PaddedProfileBytes(qint64 profileBytes)
+{
+    return (profileBytes + 3) / 4 * 4;
+}
 
 } // namespace
 
@@ -28,6 +37,7 @@ QByteArray IconPixels(const QImage &image)
                         qint32(image.bytesPerLine()),     qint32(profile.size())};
     QByteArray pixels(reinterpret_cast<const char *>(&header), sizeof header);
     pixels.append(profile);
+    pixels.append(QByteArray(PaddedProfileBytes(profile.size()) - profile.size(), '\0'));
     pixels.append(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
     return pixels;
 }
@@ -43,14 +53,23 @@ QImage ImageFromIconPixels(const QByteArray &pixels)
         return {};
     const auto format = QImage::Format(header.format);
     const qint64 lineBytes = (qint64(header.width) * QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
-    const qint64 lines = pixels.size() - qint64(sizeof header) - header.profileBytes;
+    const qint64 lines = pixels.size() - qint64(sizeof header) - PaddedProfileBytes(header.profileBytes);
     if (header.bytesPerLine < lineBytes || header.bytesPerLine % 4 != 0 || header.profileBytes < 0
         || lines != qint64(header.bytesPerLine) * header.height)
         return {};
     const char *profile = pixels.constData() + sizeof header;
-    const QImage view(reinterpret_cast<const uchar *>(profile + header.profileBytes), header.width, header.height,
-                      header.bytesPerLine, format);
-    QImage image = view.copy();
+    const auto *lineData = reinterpret_cast<const uchar *>(profile + PaddedProfileBytes(header.profileBytes));
+    QImage image;
+    if (reinterpret_cast<quintptr>(lineData) % alignof(quint32) == 0) {
+        // The lines where they lie (a resource's pixels, read in place), held for as long as
+        // the image or any copy of it lives.
+        auto *held = new QByteArray(pixels);
+        image = QImage(
+            lineData, header.width, header.height, header.bytesPerLine, format,
+            [](void *bytes) { delete static_cast<QByteArray *>(bytes); }, held);
+    } else {
+        image = QImage(lineData, header.width, header.height, header.bytesPerLine, format).copy();
+    }
     if (header.profileBytes > 0) {
         const QColorSpace colorSpace = QColorSpace::fromIccProfile(QByteArray(profile, header.profileBytes));
         if (!colorSpace.isValid())

@@ -2,8 +2,8 @@
 
 #include "IconPixels.h"
 
-#include <QFile>
 #include <QPixmap>
+#include <QResource>
 
 #include <utility>
 
@@ -11,39 +11,52 @@ using namespace Qt::StringLiterals;
 
 PixelIconEngine::PixelIconEngine(std::vector<File> files)
     : m_files(std::move(files))
-    , m_images(std::make_shared<QIcon>())
+    , m_images(std::make_shared<Images>())
 {
 }
 
-const QIcon &PixelIconEngine::images()
+const std::vector<QPixmap> &PixelIconEngine::asRead()
 {
-    if (m_images->isNull()) {
+    if (m_images->asRead.empty()) {
         for (const File &file : m_files) {
-            QFile pixels(file.path);
-            if (!pixels.open(QIODevice::ReadOnly))
-                continue;
-            QImage image = ImageFromIconPixels(pixels.readAll());
-            // Converted where it lies: the largest size is half a megabyte.
+            // Stored uncompressed, the pixels are read where they lie, and the pixmap keeps
+            // their format: nothing is copied or converted.
+            QImage image = ImageFromIconPixels(QResource(file.path).uncompressedData());
             if (!image.isNull())
-                m_images->addPixmap(QPixmap::fromImage(std::move(image)));
+                m_images->asRead.push_back(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
         }
     }
-    return *m_images;
+    return m_images->asRead;
+}
+
+const QIcon &PixelIconEngine::premultiplied()
+{
+    if (m_images->premultiplied.isNull()) {
+        for (const QPixmap &pixmap : asRead())
+            m_images->premultiplied.addPixmap(QPixmap::fromImage(pixmap.toImage()));
+    }
+    return m_images->premultiplied;
 }
 
 void PixelIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)
 {
-    images().paint(painter, rect, Qt::AlignCenter, mode, state);
+    premultiplied().paint(painter, rect, Qt::AlignCenter, mode, state);
 }
 
 QPixmap PixelIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return images().pixmap(size, mode, state);
+    if (mode == QIcon::Normal && state == QIcon::Off) {
+        for (const QPixmap &pixmap : asRead()) {
+            if (pixmap.size() == size)
+                return pixmap;
+        }
+    }
+    return premultiplied().pixmap(size, mode, state);
 }
 
 QSize PixelIconEngine::actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return images().actualSize(size, mode, state);
+    return premultiplied().actualSize(size, mode, state);
 }
 
 // The sizes of the files, which an icon of their pixmaps lists for the normal mode only.

@@ -36,16 +36,27 @@ private:
     FakeServices m_fakes;
 };
 
+// Run twice: with the system's sound library and no server, and with a library of its name
+// that is not it found first (SONGLOFT_SOUND_LIBRARY=unusable): nothing opens, the user is
+// told why, and the next open tries again.
 void TestNoSoundOutput::openSaysThereIsNoOutput()
 {
+    const bool unusableLibrary = qEnvironmentVariable("SONGLOFT_SOUND_LIBRARY") == u"unusable"_s;
     PulseAudioDevice device;
-    try {
-        device.open(m_folder.writeWav(u"a.wav"_s, CdSpec(1)));
-        QFAIL("opened without any output");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            device.open(m_folder.writeWav(u"a.wav"_s, CdSpec(1)));
+            QFAIL("opened without any output");
+        } catch (const AppError &error) {
+            if (unusableLibrary)
+                QVERIFY2(error.message().startsWith(u"音声を出力できません: libpulse.so.0 を読み込めません: "_s),
+                         qPrintable(error.message()));
+            else
+                QCOMPARE(error.message(),
+                         u"音声を出力できません: サウンドデバイスもサウンドサーバーも見つかりません"_s);
+        }
+        QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
     }
-    QCOMPARE(device.mode(), AudioDevice::Mode::NotReady);
 }
 
 void TestNoSoundOutput::playerShowsTheErrorAndStillCloses()

@@ -6,10 +6,25 @@
 
 #include <QColorSpace>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage DrawnOver(const QColor &background, const QPixmap &pixmap)
+{
+    QImage canvas(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(pixmap.devicePixelRatio());
+    canvas.fill(background);
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, pixmap);
+    return canvas;
+}
+
+} // namespace
 
 class TestProgramIcon final : public QObject
 {
@@ -21,6 +36,8 @@ private Q_SLOTS:
     void listsTheSizesOfThePngFiles();
     void pixelsKeepTheImage_data();
     void pixelsKeepTheImage();
+    void imageOutlivesItsBytes_data();
+    void imageOutlivesItsBytes();
     void refusesOtherBytes_data();
     void refusesOtherBytes();
 
@@ -59,7 +76,11 @@ void TestProgramIcon::drawsAsThePngFiles()
     const QPixmap png = pngIcon().pixmap(QSize(size, size), scale, iconMode);
     QVERIFY(!png.isNull());
     QCOMPARE(program.devicePixelRatio(), png.devicePixelRatio());
-    QCOMPARE(program.toImage(), png.toImage());
+    // Drawn over a colour, and as the X11 window sends it to the window manager.
+    QCOMPARE(DrawnOver(Qt::darkCyan, program), DrawnOver(Qt::darkCyan, png));
+    QCOMPARE(DrawnOver(Qt::transparent, program), DrawnOver(Qt::transparent, png));
+    QCOMPARE(program.toImage().convertToFormat(QImage::Format_ARGB32),
+             png.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestProgramIcon::listsTheSizesOfThePngFiles()
@@ -95,6 +116,37 @@ void TestProgramIcon::pixelsKeepTheImage()
     QCOMPARE(back.format(), image.format());
     QCOMPARE(back.colorSpace(), image.colorSpace());
     QCOMPARE(back, image);
+}
+
+// The image shares bytes that hold its lines aligned, whatever the size of its colour
+// space's profile, and keeps them; others are copied.
+void TestProgramIcon::imageOutlivesItsBytes_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::newRow("aligned") << 0;
+    QTest::newRow("a byte off") << 1;
+}
+
+void TestProgramIcon::imageOutlivesItsBytes()
+{
+    QFETCH(int, offset);
+    QImage image(9, 5, QImage::Format_ARGB32);
+    image.fill(QColor(40, 30, 20, 200));
+    image.setPixelColor(8, 4, QColor(1, 2, 3, 4));
+    image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage back;
+    {
+        QByteArray bytes = QByteArray(offset, 'x') + IconPixels(image);
+        bytes.remove(0, offset);
+        QCOMPARE(int(reinterpret_cast<quintptr>(bytes.constData()) % alignof(quint32)), offset);
+        back = ImageFromIconPixels(bytes);
+        const bool within = back.constBits() > reinterpret_cast<const uchar *>(bytes.constData())
+                            && back.constBits() < reinterpret_cast<const uchar *>(bytes.constData() + bytes.size());
+        QCOMPARE(within, offset == 0);
+        bytes.fill('y');
+    }
+    QCOMPARE(back, image);
+    QCOMPARE(back.colorSpace(), image.colorSpace());
 }
 
 void TestProgramIcon::refusesOtherBytes_data()
