@@ -15,7 +15,9 @@ scripts/build.sh -DSONGLOFT_BUILD_TESTS=ON -DSONGLOFT_BUILD_BENCH=ON -DSONGLOFT_
 # while the sanitizer build compiles, which yields the processor and the disk to it; its report
 # follows the build's.
 report=build/ctest-output.log
-(cd build && exec ctest --output-on-failure --timeout 600 -j2) >"$report" 2>&1 &
+# Its PipeWire tests wait for the builds to end: beside two builds from a fresh clone the
+# server has dropped whole cycles of a song, which no test of the player can tell apart.
+(cd build && exec ctest --output-on-failure --timeout 600 -j2 -E pipewire) >"$report" 2>&1 &
 suite=$!
 
 # Assertions on, light optimisation and line tables only: quicker to build, and enough
@@ -32,6 +34,9 @@ cat "$report"
 [ $passed -eq 0 ] && [ $built -eq 0 ] || exit 1
 # The fuzzers keep the processors busy while the rest of the suite waits on sound and X in
 # real time; they take only what nothing else wants, as the build did.
+piped=0
+(cd build && exec ctest --output-on-failure --timeout 600 -R pipewire) >build/ctest-pipewire.log 2>&1 &
+piping=$!
 cd build-asan
 fuzzed=0
 chrt --idle 0 ctest --output-on-failure --timeout 600 -j2 -L '^fuzz$' >fuzz-output.log 2>&1 &
@@ -39,8 +44,9 @@ fuzzing=$!
 passed=0
 ctest --output-on-failure --timeout 600 -j2 -LE '^fuzz$' || passed=$?
 wait $fuzzing || fuzzed=$?
-cat fuzz-output.log
-[ $passed -eq 0 ] && [ $fuzzed -eq 0 ] || exit 1
+wait $piping || piped=$?
+cat fuzz-output.log ../build/ctest-pipewire.log
+[ $passed -eq 0 ] && [ $fuzzed -eq 0 ] && [ $piped -eq 0 ] || exit 1
 cd ..
 
 # Last, so a layout slip does not hide what the tests found.
